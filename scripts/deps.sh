@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the Debian packages that building, running and testing Quarnel need,
+# when any is missing. Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
+run=("${build[@]}" qt6-qpa-plugins)
+test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+      xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
+      desktop-file-utils appstream dpkg-dev file fakeroot)
+
+case "${1:-}" in
+    run) wanted=("${run[@]}") ;;
+    test) wanted=("${test[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ $status == installed ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+    sudo=()
+elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+else
+    echo "Quarnel needs these Debian packages, and cannot install them without root or sudo:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them with: apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

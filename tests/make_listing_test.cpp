@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "make_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quarnel {
+namespace {
+
+struct Placement {
+    std::int64_t x;
+    std::int64_t y;
+    int code;
+};
+
+std::u16string Line(const Placement& p) {
+    const std::string code = std::to_string(p.code);
+    const std::string text = "1 16 " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                             " 0 1 0 0 0 1 0 0 0 1 N\\" + std::string(3 - code.size(), '0') + code +
+                             ".dat\r\n";
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string Lines(const std::vector<Placement>& placements) {
+    std::u16string out;
+    for (const Placement& p : placements) out += Line(p);
+    return out;
+}
+
+std::u16string Repeat(std::u16string_view piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(MakeListing, WritesTheExactLdrawLines) {
+    EXPECT_EQ(MakeListing(u"Hi", 640),
+              u"1 16 0 0 0 1 0 0 0 1 0 0 0 1 N\\072.dat\r\n"
+              u"1 16 10 0 0 1 0 0 0 1 0 0 0 1 N\\073.dat\r\n");
+}
+
+struct Case {
+    const char* name;
+    std::u16string message;
+    std::int32_t width;
+    std::vector<Placement> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class LayoutRules : public testing::TestWithParam<Case> {};
+
+TEST_P(LayoutRules, PlacesEveryLetterAndDigitAtItsCell) {
+    const Case& c = GetParam();
+    EXPECT_EQ(MakeListing(c.message, c.width), Lines(c.expected));
+}
+
+const Case kCases[] = {
+    {"Empty", u"", 640, {}},
+    {"OnlyBlanksAndBreaks", u" \t\r\n.,!?-_ \u00e9\r\n", 640, {}},
+    {"LowerCaseUsesCapitalFile", u"ab", 640, {{0, 0, 65}, {10, 0, 66}}},
+    {"Digits", u"07 9", 640, {{0, 0, 48}, {10, 0, 55}, {30, 0, 57}}},
+    {"SpaceLeavesOneCell", u"A B", 640, {{0, 0, 65}, {20, 0, 66}}},
+    {"CrLfStartsNewRow", u"AB\r\nC", 640, {{0, 0, 65}, {10, 0, 66}, {0, 15, 67}}},
+    {"LoneLineFeedKeepsColumn", u"AB\nC", 640, {{0, 0, 65}, {10, 0, 66}, {20, 15, 67}}},
+    {"LoneReturnOverprints", u"AB\rC", 640, {{0, 0, 65}, {10, 0, 66}, {0, 0, 67}}},
+    {"TabFromZero", u"\tA", 640, {{80, 0, 65}}},
+    {"TabFromSeventy",
+     u"1234567\tA",
+     640,
+     {{0, 0, 49},
+      {10, 0, 50},
+      {20, 0, 51},
+      {30, 0, 52},
+      {40, 0, 53},
+      {50, 0, 54},
+      {60, 0, 55},
+      {80, 0, 65}}},
+    {"TabOnAStopGoesToTheNext", u"\t\tA", 640, {{160, 0, 65}}},
+    {"TabPastTheWidthWraps", u"\t\t\t\t\t\t\tA\tB", 640, {{560, 0, 65}, {0, 15, 66}}},
+    {"WidthNineteenOnePerRow", u"ABC", 19, {{0, 0, 65}, {0, 15, 66}, {0, 30, 67}}},
+    {"WidthTwentyTwoPerRow", u"ABC", 20, {{0, 0, 65}, {10, 0, 66}, {0, 15, 67}}},
+    {"WidthZeroEveryCellWraps", u"A B", 0, {{0, 0, 65}, {0, 30, 66}}},
+    {"NegativeWidth", u"AB", -5, {{0, 0, 65}, {0, 15, 66}}},
+    {"MinimumWidth", u"AB", std::numeric_limits<std::int32_t>::min(), {{0, 0, 65}, {0, 15, 66}}},
+    {"WrapThenLineBreakSkipsARow", u"AB\r\nC", 20, {{0, 0, 65}, {10, 0, 66}, {0, 30, 67}}},
+    {"AccentedLetterIsOneBlank", u"\u00e9A", 640, {{10, 0, 65}}},
+    {"SurrogatePairIsTwoBlanks", u"\U0001F600A", 640, {{20, 0, 65}}},
+    {"NeighboursOfTheRangesAreBlanks", u"/:@[`{A", 640, {{60, 0, 65}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutRules, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(MakeListing, SixtyFiveLettersWrapAfterColumnSixHundredThirty) {
+    std::vector<Placement> expected;
+    for (int i = 0; i < 64; ++i) expected.push_back({i * 10, 0, 90});
+    expected.push_back({0, 15, 90});
+    EXPECT_EQ(MakeListing(Repeat(u"Z", 65), 640), Lines(expected));
+}
+
+TEST(MakeListing, LargestWidthNeverWraps) {
+    const std::int32_t width = std::numeric_limits<std::int32_t>::max();
+    const std::u16string message = Repeat(u"\t", 26843545) + u"A\tB";
+    // The tabs reach x 2147483600, where A still fits; the next stop lies past
+    // the 32-bit range and wraps.
+    EXPECT_EQ(MakeListing(message, width), Lines({{2147483600, 0, 65}, {0, 15, 66}}));
+}
+
+TEST(MakeListing, RowsKeepGrowingDownALongMessage) {
+    const std::u16string message = Repeat(u"\n", 100000) + u"Q";
+    EXPECT_EQ(MakeListing(message, 640), Lines({{0, 1500000, 81}}));
+}
+
+}  // namespace
+}  // namespace quarnel
