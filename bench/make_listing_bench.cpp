@@ -69,7 +69,7 @@ BENCHMARK(BM_MemcpyBaseline)->Arg(kFull / 4)->Arg(kFull)->Unit(benchmark::kMilli
 // Prints, after the usual table, the time of MakeListing over its baseline for
 // each size: the figure that stays put from one machine to the next.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
@@ -92,7 +92,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
     }
 
-  private:
+private:
     std::map<std::string, double> times_;
 };
 

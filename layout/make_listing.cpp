@@ -86,7 +86,7 @@ std::size_t ListingCapacity(std::u16string_view message, std::int32_t width) {
 
 // " <y> 0 1 0 0 0 1 0 0 0 1 N\" for the current row, rebuilt only when y moves.
 class RowText {
-  public:
+public:
     explicit RowText(std::int64_t y) { Set(y); }
 
     std::int64_t y() const { return y_; }
@@ -104,7 +104,7 @@ class RowText {
         return std::u16string_view(text_.data() + start_, text_.size() - start_);
     }
 
-  private:
+private:
     std::array<char16_t, 1 + kMaxDigits + kTail.size()> text_{};
     std::size_t start_ = 0;
     std::int64_t y_ = 0;

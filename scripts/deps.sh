@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test
+# when any is missing. Usage: scripts/deps.sh run|test|art
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -9,11 +9,15 @@ run=("${build[@]}" qt6-qpa-plugins)
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
       desktop-file-utils appstream dpkg-dev file fakeroot)
+# For the icon files and the screenshot.
+art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
+     librsvg2-bin icoutils)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
     test) wanted=("${test[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    art) wanted=("${art[@]}") ;;
+    *) echo "usage: $0 run|test|art" >&2; exit 2 ;;
 esac
 
 missing=()

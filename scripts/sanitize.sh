@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
 cmake -S . -B build-sanitize -G Ninja -DQUARNEL_WERROR=ON -DQUARNEL_SANITIZE=ON \
-    -DQUARNEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DQUARNEL_UI=ON -DQUARNEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -L 'unit|gui'
+    ctest --test-dir build-sanitize --output-on-failure -L 'unit|gui|x11'

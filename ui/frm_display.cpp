@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "frm_display.h"
+
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <cstdint>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+#include "program_icon.h"
+
+namespace quarnel {
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// No Qt window flag keeps an X11 window out of the taskbar, so the state is
+// set on the native window before it is first mapped; Qt adds its own states
+// to what it finds there.
+void SkipTaskbarOnX11(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
+                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
+                        &skip);
+    xcb_flush(connection);
+}
+
+}  // namespace
+
+FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new ListingEdit(this)) {
+    setObjectName("frmDisplay");
+    setWindowTitle("QUARNEL Results");
+    setWindowIcon(ProgramIcon());
+    setAccessibleName("Quarnel results");
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(334, 290);
+
+    txtBody->setObjectName("txtBody");
+    txtBody->setAccessibleName("Listing");
+    txtBody->setGeometry(8, 8, 321, 277);
+    txtBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    SkipTaskbarOnX11(this);
+}
+
+void FrmDisplay::setListing(const QString& listing) { txtBody->setPlainText(listing); }
+
+void FrmDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitBody();
+}
+
+// A window restored at the size it had when minimised gets no resize event.
+void FrmDisplay::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) fitBody();
+}
+
+void FrmDisplay::fitBody() {
+    if (!isMinimized()) txtBody->setGeometry(rect());
+}
+
+QMimeData* ListingEdit::createMimeDataFromSelection() const {
+    QString text = textCursor().selection().toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+}  // namespace quarnel

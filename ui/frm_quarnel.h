@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The main window: the message, the text width and the Translate button.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quarnel {
+
+class FrmDisplay;
+
+class FrmQuarnel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FrmQuarnel(QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void txtMsgFocusIn(Qt::FocusReason reason);
+    void cmdGoClicked();
+    void reportBadWidth(const QString& text);
+    void selectMessageStart();
+    std::u16string message() const;
+
+    std::array<QLabel*, 2> lbl;
+    QPlainTextEdit* txtMsg;
+    QLineEdit* txtWidth;
+    QPushButton* cmdGo;
+    QPointer<FrmDisplay> frmDisplay;
+};
+
+}  // namespace quarnel
