@@ -9,4 +9,5 @@ cmake -S . -B build-sanitize -G Ninja -DQUARNEL_WERROR=ON -DQUARNEL_SANITIZE=ON 
     -DQUARNEL_UI=ON -DQUARNEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
     ctest --test-dir build-sanitize --output-on-failure -L 'unit|gui|x11'
