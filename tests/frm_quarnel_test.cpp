@@ -179,6 +179,45 @@ private Q_SLOTS:
         QCOMPARE(txtMsg->textCursor().selectionEnd(), end);
     }
 
+    // Where each line of the message box starts, as drawn.
+    static QList<int> lineStarts(QPlainTextEdit* box) {
+        QList<int> starts;
+        QTextDocument* document = box->document();
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+            document->documentLayout()->blockBoundingRect(b);
+            for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                starts << b.position() + b.layout()->lineAt(i).textStart();
+            }
+        }
+        return starts;
+    }
+
+    void longWordsWrapAsAtWordBoundaries_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("letters") << QString(3000, 'W');
+        QTest::newRow("letters and digits in lines")
+            << QString(900, 'm') + '\n' + QString(700, '7') + "\n\nxY9";
+        QTest::newRow("with spaces") << QString(900, 'm') + " and " + QString(700, 'i');
+        QTest::newRow("with punctuation") << QString(400, 'm') + "-/?" + QString(700, 'i');
+    }
+
+    void longWordsWrapAsAtWordBoundaries() {
+        QFETCH(QString, text);
+        QPlainTextEdit reference;
+        reference.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        reference.resize(txtMsg->size());
+        reference.setPlainText(text);
+        reference.show();
+        txtMsg->setPlainText(text);
+        QTest::keyClick(txtMsg, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(txtMsg, "Q");
+        reference.moveCursor(QTextCursor::End);
+        reference.insertPlainText("Q");
+        QCOMPARE(lineStarts(txtMsg), lineStarts(&reference));
+        QVERIFY(lineStarts(txtMsg).size() > 10);
+    }
+
     void enterStartsANewLineAndTranslatesNothing() {
         QTest::keyClicks(txtMsg, "AB");
         QTest::keyClick(txtMsg, Qt::Key_Return);

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include "frm_display.h"
 #include "make_listing.h"
 #include "parse_width.h"
@@ -43,6 +45,19 @@ int PositionAfter(const QTextDocument& document, qsizetype length) {
         length -= 2;
     }
     return 0;
+}
+
+// Between ASCII letters and digits a line may break only where it is full, so
+// there wrapping anywhere draws exactly what wrapping at word boundaries does,
+// and spares Qt a search for a boundary along the whole of a long word on every
+// keystroke.
+QTextOption::WrapMode WrapModeFor(const QTextDocument& document) {
+    const QString text = document.toRawText();
+    const bool words_only = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+               c == QChar::ParagraphSeparator;
+    });
+    return words_only ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int index, QPoint place) {
@@ -99,6 +114,7 @@ FrmQuarnel::FrmQuarnel(QWidget* parent)
     setTabOrder(txtMsg, txtWidth);
     setTabOrder(txtWidth, cmdGo);
     txtMsg->installEventFilter(this);
+    connect(txtMsg, &QPlainTextEdit::textChanged, this, &FrmQuarnel::txtMsgChanged);
     connect(cmdGo, &QPushButton::clicked, this, &FrmQuarnel::cmdGoClicked);
 
     // The first focus comes when the window is activated, like any later
@@ -120,6 +136,8 @@ bool FrmQuarnel::eventFilter(QObject* watched, QEvent* event) {
 void FrmQuarnel::txtMsgFocusIn(Qt::FocusReason reason) {
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) selectMessageStart();
 }
+
+void FrmQuarnel::txtMsgChanged() { txtMsg->setWordWrapMode(WrapModeFor(*txtMsg->document())); }
 
 void FrmQuarnel::selectMessageStart() {
     QTextCursor cursor(txtMsg->document());

@@ -27,6 +27,7 @@ protected:
 
 private:
     void txtMsgFocusIn(Qt::FocusReason reason);
+    void txtMsgChanged();
     void cmdGoClicked();
     void reportBadWidth(const QString& text);
     void selectMessageStart();
