@@ -26,9 +26,10 @@ QString Letters(qsizetype count) {
 }
 
 QString ListingOf(const QString& message) {
-    const std::u16string listing = quarnel::MakeListing(
-        {reinterpret_cast<const char16_t*>(message.utf16()), static_cast<std::size_t>(message.size())},
-        640);
+    const std::u16string listing =
+        quarnel::MakeListing({reinterpret_cast<const char16_t*>(message.utf16()),
+                              static_cast<std::size_t>(message.size())},
+                             640);
     return QString(reinterpret_cast<const QChar*>(listing.data()),
                    static_cast<qsizetype>(listing.size()));
 }

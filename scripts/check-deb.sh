@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the .deb, installs it with apt as a user would, starts the installed
+# quarnel on Xvfb and checks that its window, menu entry and icon are there,
+# then removes the package again. Needs root (or sudo).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh test
+cmake -S . -B build -G Ninja -DQUARNEL_UI=ON >/dev/null
+cmake --build build
+(cd build && cpack -G DEB >/dev/null)
+deb=$(realpath build/quarnel_*_amd64.deb)
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+"${sudo[@]}" apt-get install -y "$deb"
+trap '"${sudo[@]}" apt-get purge -y quarnel >/dev/null' EXIT
+
+id=org.quarnel.Quarnel
+test -x /usr/bin/quarnel
+desktop-file-validate /usr/share/applications/$id.desktop
+test -f /usr/share/icons/hicolor/48x48/apps/$id.png
+
+# The installed program opens its window.
+tests/with_x_server.sh bash -c '
+    /usr/bin/quarnel & app=$!
+    timeout 30 xdotool search --sync --onlyvisible --name "^Quarnel$" >/dev/null
+    kill $app'
+echo "The .deb installs with apt; quarnel starts, its menu entry and icon are in place."

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the build into a staging folder, or packs it as a .deb, and checks
+# what a desktop finds there.
+# Usage: tests/check_install.sh stage|deb BUILD_DIR
+set -euo pipefail
+kind=$1
+build=$(realpath "$2")
+id=org.quarnel.Quarnel
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expected=(
+    bin/quarnel
+    share/applications/$id.desktop
+    share/metainfo/$id.metainfo.xml
+    share/icons/hicolor/scalable/apps/$id.svg
+    share/doc/quarnel/copyright
+)
+for size in 16 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+
+case $kind in
+    stage)
+        cmake --install "$build" --prefix "$work/usr" >/dev/null
+        root=$work/usr
+        ;;
+    deb)
+        (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null)
+        deb=$(ls "$work"/quarnel_*.deb)
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for library in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
+            [[ $depends == *"$library"* ]] || { echo "Depends lacks $library: $depends" >&2; exit 1; }
+        done
+        dpkg-deb -x "$deb" "$work/root"
+        root=$work/root/usr
+        ;;
+    *) echo "usage: $0 stage|deb BUILD_DIR" >&2; exit 2 ;;
+esac
+
+for file in "${expected[@]}"; do
+    [[ -f $root/$file ]] || { echo "missing: $file" >&2; exit 1; }
+done
+for size in 16 32 48 64 128 256; do
+    file "$root/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" ||
+        { echo "the ${size}x${size} icon is not $size pixels square" >&2; exit 1; }
+done
+desktop-file-validate "$root/share/applications/$id.desktop"
+grep -qx "Icon=$id" "$root/share/applications/$id.desktop"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml"
+echo "$kind: all ${#expected[@]} files in place and valid"
