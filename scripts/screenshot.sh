@@ -9,7 +9,7 @@ out=$(realpath -m "${1:-docs/screenshot.png}")
 
 if [[ -z ${QUARNEL_IN_XVFB:-} ]]; then
     scripts/deps.sh art
-    cmake -S . -B build -G Ninja >/dev/null
+    cmake -S . -B build -G Ninja -DQUARNEL_UI=ON -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF >/dev/null
     cmake --build build --target quarnel
     exec tests/with_x_server.sh "$0" "$out"
 fi
