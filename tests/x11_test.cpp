@@ -2,6 +2,7 @@
 // What only an X server and a window manager show: the results window's owner
 // and taskbar state, and both windows' icons. Run through with_x_server.sh.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,6 +93,15 @@ private Q_SLOTS:
                          qPrintable(w->objectName()));
             }
         }
+    }
+
+    void primarySelectionKeepsCrLf() {
+        auto* body = results->findChild<QPlainTextEdit*>("txtBody");
+        body->moveCursor(QTextCursor::Start);
+        QTest::keyClick(body, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
+                     QString("1 16 0 0 0 1 0 0 0 1 0 0 0 1 N\\072.dat\r\n"
+                             "1 16 10 0 0 1 0 0 0 1 0 0 0 1 N\\073.dat\r\n"));
     }
 
     void resultsWindowFillsItsClientAreaOnScreen() {
