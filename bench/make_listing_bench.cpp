@@ -6,13 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <ostream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "make_listing.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -66,43 +64,10 @@ constexpr std::int64_t kFull = 2'000'000;
 BENCHMARK(BM_MakeListing)->Arg(kFull / 4)->Arg(kFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyBaseline)->Arg(kFull / 4)->Arg(kFull)->Unit(benchmark::kMillisecond);
 
-// Prints, after the usual table, the time of MakeListing over its baseline for
-// each size: the figure that stays put from one machine to the next.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        for (const auto& [name, time] : times_) {
-            const std::string prefix = "BM_MakeListing/";
-            if (name.rfind(prefix, 0) != 0) continue;
-            const std::string size = name.substr(prefix.size());
-            const auto baseline = times_.find("BM_MemcpyBaseline/" + size);
-            if (baseline == times_.end()) continue;
-            GetOutputStream() << "ratio MakeListing / baseline at " << size
-                              << " code units: " << time / baseline->second << "\n";
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quarnel::bench::RunBenchmarks(
+        argc, argv,
+        {"BM_MakeListing", "BM_MemcpyBaseline", "MakeListing / baseline", "code units"});
 }

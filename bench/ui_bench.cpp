@@ -10,12 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <ostream>
 #include <string>
 
 #include "frm_quarnel.h"
 #include "make_listing.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -83,43 +82,10 @@ BENCHMARK(BM_KeystrokeAtEnd)
     ->Args({65'000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Prints Translate's time over the bare text box's for each size.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        for (const auto& [name, time] : times_) {
-            const std::string prefix = "BM_Translate/";
-            if (name.rfind(prefix, 0) != 0) continue;
-            const std::string size = name.substr(prefix.size());
-            const auto baseline = times_.find("BM_BareTextBox/" + size);
-            if (baseline == times_.end()) continue;
-            GetOutputStream() << "ratio Translate / bare text box at " << size
-                              << " letters: " << time / baseline->second << "\n";
-        }
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quarnel::bench::RunBenchmarks(
+        argc, argv, {"BM_Translate", "BM_BareTextBox", "Translate / bare text box", "letters"});
 }
