@@ -29,6 +29,11 @@ TEST(ParseWidth, ReadsWholeAndRoundedNumbers) {
         {u"-0.5", 0},
         {u"-1.5", -2},
         {u"2.49999", 2},
+        {u"2.5", 2},
+        {u"3.5", 4},
+        {u"2.51", 3},
+        {u"2.500001", 3},
+        {u"-2.51", -3},
         {u"12.", 12},
         {u".6", 1},
         {u"2147483647", 2147483647},
@@ -36,6 +41,13 @@ TEST(ParseWidth, ReadsWholeAndRoundedNumbers) {
         {u"-2147483648", -2147483648},
         {u"-2147483648.5", -2147483648},
         {u"00000000000000000000000000000042", 42},
+        // Text copied from elsewhere brings white space of every kind along.
+        {u"640\n", 640},
+        {u"640\r\n", 640},
+        {u"\t\v\f\r 12", 12},
+        {u"\u00a0-320\u00a0", -320},
+        {u"\u0085\u1680\u2000\u200a\u202f\u205f\u30005", 5},
+        {u"\u20287.5\u2029", 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseWidth(c.text), c.width) << std::string(c.text.begin(), c.text.end());
@@ -63,6 +75,15 @@ TEST(ParseWidth, RefusesEverythingElse) {
         u"-2147483648.6",
         u"99999999999999999999999",
         u"\uff16\uff14\uff10",
+        // White space only goes around the number, and only Unicode's own.
+        u"6\u00a040",
+        u"64\n0",
+        u"-\u20095",
+        u"\b640",
+        u"640\x0e",
+        u"640\u200b",
+        u"\u1fff640",
+        u"\ufeff640",
     };
     for (const std::u16string& text : refused) {
         EXPECT_EQ(ParseWidth(text), std::nullopt) << std::string(text.begin(), text.end());

@@ -7,7 +7,13 @@
 namespace quarnel {
 namespace {
 
-constexpr bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// Unicode's white space: tabs and line breaks, the spaces of every width
+// (no-break ones too) and the line and paragraph separators.
+constexpr bool IsBlank(char16_t c) {
+    return (c >= u'\t' && c <= u'\r') || c == u' ' || c == u'\u0085' || c == u'\u00a0' ||
+           c == u'\u1680' || (c >= u'\u2000' && c <= u'\u200a') || c == u'\u2028' ||
+           c == u'\u2029' || c == u'\u202f' || c == u'\u205f' || c == u'\u3000';
+}
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::u16string_view TrimBlanks(std::u16string_view s) {
