@@ -51,6 +51,16 @@ private Q_SLOTS:
         QVERIFY(!txtBody->isReadOnly());
     }
 
+    void startingSizeGrowsWithTheFont() {
+        const QFont normal = QApplication::font();
+        QFont large = normal;
+        large.setPointSizeF(normal.pointSizeF() * 2);
+        QApplication::setFont(large);
+        FrmDisplay grown(owner.get());
+        QApplication::setFont(normal);
+        QCOMPARE(grown.size(), QSize(668, 580));
+    }
+
     void textBoxFillsTheWindow_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("first showing") << QSize();

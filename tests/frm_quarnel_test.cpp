@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -20,6 +22,7 @@ class FrmQuarnelTest : public QObject {
     Q_OBJECT
 
 private:
+    QFont defaultFont;
     std::unique_ptr<FrmQuarnel> window;
     QPlainTextEdit* txtMsg = nullptr;
     QLineEdit* txtWidth = nullptr;
@@ -52,8 +55,9 @@ private:
 
     QMessageBox* warning() const { return window->findChild<QMessageBox*>("msgBadWidth"); }
 
-private Q_SLOTS:
-    void init() {
+    QPlainTextEdit* body() const { return results()->findChild<QPlainTextEdit*>("txtBody"); }
+
+    void makeWindow() {
         window = std::make_unique<FrmQuarnel>();
         txtMsg = window->findChild<QPlainTextEdit*>("txtMsg");
         txtWidth = window->findChild<QLineEdit*>("txtWidth");
@@ -62,7 +66,43 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
-    void cleanup() { window.reset(); }
+    // What a larger font must leave usable: every label whole and uncovered,
+    // every control inside the window, the width's digits and the button's
+    // caption whole, and three lines of message in view.
+    void checkFitsItsFont() const {
+        const QList<QWidget*> controls = {txtMsg, txtWidth, cmdGo};
+        for (const QLabel* label : window->findChildren<QLabel*>("lbl")) {
+            QVERIFY(label->width() >= label->sizeHint().width());
+            QVERIFY(label->height() >= label->sizeHint().height());
+            QVERIFY(window->rect().contains(label->geometry()));
+            for (const QWidget* control : controls) {
+                QVERIFY2(!label->geometry().intersects(control->geometry()),
+                         qPrintable(label->text() + " meets " + control->objectName()));
+            }
+        }
+        for (const QWidget* control : controls) {
+            QVERIFY2(window->rect().contains(control->geometry()),
+                     qPrintable(control->objectName()));
+        }
+        const QFontMetrics metrics(txtWidth->font());
+        const int frame = txtWidth->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        QVERIFY(txtWidth->height() >= metrics.height() + 2 * frame);
+        QVERIFY(txtWidth->width() >= metrics.horizontalAdvance("10000") + 2 * frame);
+        QVERIFY(cmdGo->width() >= cmdGo->sizeHint().width());
+        QVERIFY(cmdGo->height() >= cmdGo->sizeHint().height());
+        txtMsg->setPlainText("one\ntwo\nthree");
+        QCOMPARE(txtMsg->verticalScrollBar()->maximum(), 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { defaultFont = QApplication::font(); }
+
+    void init() { makeWindow(); }
+
+    void cleanup() {
+        window.reset();
+        QApplication::setFont(defaultFont);
+    }
 
     void controlsSitAtTheirPlaces_data() {
         QTest::addColumn<QString>("name");
@@ -91,6 +131,37 @@ private Q_SLOTS:
         QCOMPARE(txtWidth->text(), QString("640"));
         QCOMPARE(cmdGo->text(), QString("Translate"));
         QVERIFY(!cmdGo->isDefault() && !cmdGo->autoDefault());
+    }
+
+    void largerFontsKeepEverythingUsable_data() {
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("whileRunning");
+        for (const qreal points : {12.0, 14.0, 18.0}) {
+            QTest::addRow("%g pt at start", points) << points << false;
+            QTest::addRow("%g pt while running", points) << points << true;
+        }
+    }
+
+    void largerFontsKeepEverythingUsable() {
+        QFETCH(qreal, points);
+        QFETCH(bool, whileRunning);
+        QFont font = defaultFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        // A running window hears of the new font through a posted event.
+        if (whileRunning) QCoreApplication::processEvents();
+        if (!whileRunning) makeWindow();
+        QCOMPARE(txtMsg->font().pointSizeF(), points);
+        checkFitsItsFont();
+    }
+
+    void smallerFontKeepsTheDesignedPlaces() {
+        QFont font = defaultFont;
+        font.setPointSizeF(defaultFont.pointSizeF() - 2);
+        QApplication::setFont(font);
+        makeWindow();
+        QCOMPARE(txtMsg->geometry(), QRect(12, 24, 329, 69));
+        QCOMPARE(window->size(), QSize(351, 265));
     }
 
     void promptIsSelectedAtStartAndTypingReplacesIt() {
@@ -218,12 +289,87 @@ private Q_SLOTS:
         QVERIFY(lineStarts(txtMsg).size() > 10);
     }
 
+    void enterKeys_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    // Shift+Enter too starts a new line, not a line separator that shows as a
+    // break but is laid out as a blank.
+    void enterStartsANewLineAndTranslatesNothing_data() {
+        enterKeys_data();
+        QTest::newRow("Shift+Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Shift+keypad Enter")
+            << Qt::Key_Enter << (Qt::ShiftModifier | Qt::KeypadModifier);
+    }
+
     void enterStartsANewLineAndTranslatesNothing() {
-        QTest::keyClicks(txtMsg, "AB");
-        QTest::keyClick(txtMsg, Qt::Key_Return);
-        QTest::keyClicks(txtMsg, "C");
-        QCOMPARE(txtMsg->toPlainText(), QString("AB\nC"));
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QTest::keyClicks(txtMsg, "ab");
+        QTest::keyClick(txtMsg, key, modifiers);
+        QTest::keyClicks(txtMsg, "cd");
+        QCOMPARE(txtMsg->document()->blockCount(), 2);
         QVERIFY(!results());
+        QTest::mouseClick(cmdGo, Qt::LeftButton);
+        QCOMPARE(listing(), QStringList({line(0, 0, 65), line(10, 0, 66), line(0, 15, 67),
+                                         line(10, 15, 68), ""}));
+    }
+
+    void enterOnTheFocusedButtonTranslates_data() { enterKeys_data(); }
+
+    void enterOnTheFocusedButtonTranslates() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        txtMsg->setPlainText("Go");
+        txtWidth->setFocus();
+        QTest::keyClick(txtWidth, key, modifiers);
+        QVERIFY(!results());
+        QTest::keyClick(txtWidth, Qt::Key_Tab);
+        QVERIFY(cmdGo->hasFocus());
+        QTest::keyClick(cmdGo, key, modifiers);
+        QVERIFY(results() && results()->isVisible());
+        QCOMPARE(listing(), QStringList({line(0, 0, 71), line(10, 0, 79), ""}));
+    }
+
+    // The results window comes forward with the caret at the start of the
+    // listing, on the first Translate and on every later one.
+    void translateBringsTheListingToTheKeyboard() {
+        translate("First", "640");
+        QTRY_COMPARE(QApplication::activeWindow(), results());
+        QVERIFY(body()->hasFocus());
+        QCOMPARE(body()->textCursor().position(), 0);
+
+        body()->moveCursor(QTextCursor::End);
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        translate("Second", "640");
+        QTRY_COMPARE(QApplication::activeWindow(), results());
+        QVERIFY(body()->hasFocus());
+        QCOMPARE(body()->textCursor().position(), 0);
+        QCOMPARE(listing().first(), line(0, 0, 83));
+    }
+
+    // The results window is modeless: the user goes back, types and
+    // translates again while it stays open. The events go through the main
+    // window as the platform delivers them, where a modal window would block
+    // them.
+    void mainWindowStaysUsableWhileResultsAreOpen() {
+        translate("One", "640");
+        QTRY_COMPARE(QApplication::activeWindow(), results());
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QWindow* main = window->windowHandle();
+        QTest::mouseClick(main, Qt::LeftButton, {}, txtMsg->geometry().center());
+        QTest::keyClick(main, Qt::Key_A, Qt::ControlModifier);
+        for (const char c : {'T', 'w', 'o'}) QTest::keyClick(main, c);
+        QCOMPARE(txtMsg->toPlainText(), QString("Two"));
+        QTest::keyClick(main, Qt::Key_Tab);
+        QTest::keyClick(main, Qt::Key_Tab);
+        QTest::keyClick(main, Qt::Key_Space);
+        QCOMPARE(listing(), QStringList({line(0, 0, 84), line(10, 0, 87), line(20, 0, 79), ""}));
     }
 
     void translateShowsTheListing() {
@@ -234,7 +380,6 @@ private Q_SLOTS:
         QVERIFY(results() && results()->isVisible());
         QCOMPARE(results()->windowTitle(), QString("QUARNEL Results"));
         QCOMPARE(listing(), QStringList({line(0, 0, 72), line(10, 0, 73), line(0, 15, 55), ""}));
-        QVERIFY(window->isEnabled());
     }
 
     void theMessageReachesTheLayoutUnchanged() {
@@ -248,6 +393,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("cellsInFirstRow");
         QTest::newRow("start value") << "640" << 64;
         QTest::newRow("blanks around") << "  320 " << 32;
+        QTest::newRow("copied with its line break") << "320\r\n" << 32;
+        QTest::newRow("no-break spaces around") << "\u00a0320\u00a0" << 32;
         QTest::newRow("half to even down") << "100.5" << 10;
         QTest::newRow("half to even up") << "109.5" << 11;
         QTest::newRow("below one cell") << "-3" << 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frm_display.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextCursor>
@@ -10,7 +11,7 @@
 
 #include <xcb/xcb.h>
 
-#include "program_icon.h"
+#include "top_level.h"
 
 namespace quarnel {
 namespace {
@@ -44,16 +45,18 @@ void SkipTaskbarOnX11(QWidget* window) {
 }  // namespace
 
 FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new ListingEdit(this)) {
+    QAccessible::installFactory(&AccessibleAsWindow<FrmDisplay>);
     setObjectName("frmDisplay");
     setWindowTitle("QUARNEL Results");
     setWindowIcon(ProgramIcon());
-    setAccessibleName("Quarnel results");
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(334, 290);
+    // The starting size grows with the font, as the main window does.
+    const qreal scale = FontScale(*this);
+    resize(QSize(334, 290) * scale);
 
     txtBody->setObjectName("txtBody");
     txtBody->setAccessibleName("Listing");
-    txtBody->setGeometry(8, 8, 321, 277);
+    txtBody->setGeometry(Scaled({8, 8, 321, 277}, scale));
     txtBody->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -62,6 +65,15 @@ FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new L
 }
 
 void FrmDisplay::setListing(const QString& listing) { txtBody->setPlainText(listing); }
+
+// Brings the listing to the user: the window shown, in front and active. Its
+// one control takes the focus, with the caret at the start of the new listing,
+// ready for Ctrl+A, Ctrl+C or a screen reader.
+void FrmDisplay::present() {
+    show();
+    raise();
+    activateWindow();
+}
 
 void FrmDisplay::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

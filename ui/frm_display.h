@@ -26,6 +26,7 @@ public:
     explicit FrmDisplay(QWidget* owner);
 
     void setListing(const QString& listing);
+    void present();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

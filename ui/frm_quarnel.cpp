@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "frm_quarnel.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,10 +18,18 @@
 #include "frm_display.h"
 #include "make_listing.h"
 #include "parse_width.h"
-#include "program_icon.h"
+#include "top_level.h"
 
 namespace quarnel {
 namespace {
+
+// Where everything sits, in pixels, with Qt's default font.
+constexpr QSize kClientSize(351, 265);
+constexpr QPoint kMessageLabelAt(4, 8);
+constexpr QRect kMessageRect(12, 24, 329, 69);
+constexpr QPoint kWidthLabelAt(0, 104);
+constexpr QRect kWidthRect(12, 120, 69, 19);
+constexpr QRect kGoRect(28, 160, 109, 49);
 
 // Gaining focus from the keyboard selects this many code units of the message,
 // counting a line break as the two that Translate passes on.
@@ -60,26 +71,28 @@ QTextOption::WrapMode WrapModeFor(const QTextDocument& document) {
     return words_only ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& caption, int index, QPoint place) {
+// Return or Enter, the latter on the keypad, with exactly `modifiers` held.
+bool IsEnter(const QKeyEvent& key, Qt::KeyboardModifiers modifiers) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == modifiers;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int index) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName("lbl");
     label->setProperty("index", index);
-    label->move(place);
-    label->adjustSize();
     return label;
 }
 
 template <typename Control>
-Control* Place(Control* control, const char* name, const QString& spoken, QRect rect) {
+Control* Name(Control* control, const char* name, const QString& spoken) {
     control->setObjectName(name);
     control->setAccessibleName(spoken);
-    control->setGeometry(rect);
     return control;
 }
 
 QPlainTextEdit* MakeMessageBox(QWidget* parent) {
-    auto* box = Place(new QPlainTextEdit("<Enter message here>", parent), "txtMsg", "Message",
-                      {12, 24, 329, 69});
+    auto* box = Name(new QPlainTextEdit("<Enter message here>", parent), "txtMsg", "Message");
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -88,8 +101,7 @@ QPlainTextEdit* MakeMessageBox(QWidget* parent) {
 }
 
 QPushButton* MakeGoButton(QWidget* parent) {
-    auto* button =
-        Place(new QPushButton("Translate", parent), "cmdGo", "Translate", {28, 160, 109, 49});
+    auto* button = Name(new QPushButton("Translate", parent), "cmdGo", "Translate");
     button->setAutoDefault(false);
     return button;
 }
@@ -100,20 +112,21 @@ FrmQuarnel::FrmQuarnel(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      lbl{MakeLabel(this, "Message:", 0, {4, 8}), MakeLabel(this, "Text Width:", 1, {0, 104})},
+      lbl{MakeLabel(this, "Message:", 0), MakeLabel(this, "Text Width:", 1)},
       txtMsg(MakeMessageBox(this)),
-      txtWidth(Place(new QLineEdit("640", this), "txtWidth", "Text width", {12, 120, 69, 19})),
+      txtWidth(Name(new QLineEdit("640", this), "txtWidth", "Text width")),
       cmdGo(MakeGoButton(this)) {
+    QAccessible::installFactory(&AccessibleAsWindow<FrmQuarnel>);
     setObjectName("frmQuarnel");
     setWindowTitle("Quarnel");
     setWindowIcon(ProgramIcon());
-    setAccessibleName("Quarnel");
-    setFixedSize(351, 265);
+    layOut();
     lbl[0]->setBuddy(txtMsg);
     lbl[1]->setBuddy(txtWidth);
     setTabOrder(txtMsg, txtWidth);
     setTabOrder(txtWidth, cmdGo);
     txtMsg->installEventFilter(this);
+    cmdGo->installEventFilter(this);
     connect(txtMsg, &QPlainTextEdit::textChanged, this, &FrmQuarnel::txtMsgChanged);
     connect(cmdGo, &QPushButton::clicked, this, &FrmQuarnel::cmdGoClicked);
 
@@ -123,9 +136,32 @@ FrmQuarnel::FrmQuarnel(QWidget* parent)
     selectMessageStart();
 }
 
+// Places everything for the window's font: at Qt's default font exactly the
+// design above, and scaled alike for a larger one.
+void FrmQuarnel::layOut() {
+    const qreal scale = FontScale(*this);
+    lbl[0]->move(kMessageLabelAt * scale);
+    lbl[0]->adjustSize();
+    lbl[1]->move(kWidthLabelAt * scale);
+    lbl[1]->adjustSize();
+    txtMsg->setGeometry(Scaled(kMessageRect, scale));
+    txtWidth->setGeometry(Scaled(kWidthRect, scale));
+    cmdGo->setGeometry(Scaled(kGoRect, scale));
+    setFixedSize(kClientSize * scale);
+}
+
+void FrmQuarnel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) layOut();
+}
+
 bool FrmQuarnel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtMsg && event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && watched == txtMsg) {
         txtMsgFocusIn(static_cast<QFocusEvent*>(event)->reason());
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == txtMsg && txtMsgKeyPress(key)) return true;
+        if (watched == cmdGo && cmdGoKeyPress(key)) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -137,7 +173,25 @@ void FrmQuarnel::txtMsgFocusIn(Qt::FocusReason reason) {
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) selectMessageStart();
 }
 
+// For Shift+Enter Qt puts in a line separator, which looks like a line break
+// but is laid out as a blank; here it starts a new line just as Enter does.
+bool FrmQuarnel::txtMsgKeyPress(const QKeyEvent& key) {
+    if (!IsEnter(key, Qt::ShiftModifier)) return false;
+    QKeyEvent enter(key.type(), key.key(), key.modifiers() & ~Qt::ShiftModifier, key.text(),
+                    key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(txtMsg, &enter);
+    return true;
+}
+
 void FrmQuarnel::txtMsgChanged() { txtMsg->setWordWrapMode(WrapModeFor(*txtMsg->document())); }
+
+// Return on the focused button presses it, as Space does; the button is still
+// not a default button, so Return elsewhere never translates.
+bool FrmQuarnel::cmdGoKeyPress(const QKeyEvent& key) {
+    if (!IsEnter(key, Qt::NoModifier)) return false;
+    cmdGo->click();
+    return true;
+}
 
 void FrmQuarnel::selectMessageStart() {
     QTextCursor cursor(txtMsg->document());
@@ -151,8 +205,7 @@ void FrmQuarnel::cmdGoClicked() {
     if (!width) return reportBadWidth(txtWidth->text());
     if (!frmDisplay) frmDisplay = new FrmDisplay(this);
     frmDisplay->setListing(ToQString(MakeListing(message(), *width)));
-    frmDisplay->show();
-    frmDisplay->raise();
+    frmDisplay->present();
 }
 
 // The message as typed, each line break as carriage return and line feed. The

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,10 +25,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void layOut();
     void txtMsgFocusIn(Qt::FocusReason reason);
+    bool txtMsgKeyPress(const QKeyEvent& key);
     void txtMsgChanged();
+    bool cmdGoKeyPress(const QKeyEvent& key);
     void cmdGoClicked();
     void reportBadWidth(const QString& text);
     void selectMessageStart();

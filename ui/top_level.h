@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
+// What the program's two windows share: the icon, how they grow with the
+// desktop's font, and how a screen reader hears them.
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QIcon>
+#include <QRect>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace quarnel {
 
@@ -12,6 +19,28 @@ inline QIcon ProgramIcon() {
         icon.addFile(QStringLiteral(":/quarnel/icons/%1.png").arg(size), QSize(size, size));
     }
     return icon;
+}
+
+// The windows are drawn for Qt's default font of 9 points. A larger font, as a
+// desktop may set, scales every place and size alike; a smaller one keeps them.
+inline qreal FontScale(const QWidget& window) {
+    const QFont font = window.font();
+    const qreal points =
+        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / window.logicalDpiY();
+    return std::max<qreal>(1.0, points / 9.0);
+}
+
+inline QRect Scaled(const QRect& rect, qreal scale) {
+    return {rect.topLeft() * scale, rect.size() * scale};
+}
+
+// Qt presents any plain QWidget to a screen reader as a filler, even a window;
+// installed as a factory, this presents `Window` as a window, which the reader
+// announces by its caption.
+template <typename Window>
+QAccessibleInterface* AccessibleAsWindow(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String(Window::staticMetaObject.className())) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
 }  // namespace quarnel
