@@ -8,7 +8,8 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
 run=("${build[@]}" qt6-qpa-plugins)
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
-      desktop-file-utils appstream dpkg-dev file fakeroot)
+      desktop-file-utils appstream dpkg-dev file fakeroot
+      dbus at-spi2-core python3-pyatspi)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils)

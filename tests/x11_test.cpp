@@ -35,8 +35,12 @@ private:
     }
 
     std::vector<std::uint32_t> property(const QWidget* w, const char* name) const {
-        auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(w->winId()),
-                                       atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20);
+        return property(static_cast<xcb_window_t>(w->winId()), name);
+    }
+
+    std::vector<std::uint32_t> property(xcb_window_t window, const char* name) const {
+        auto cookie = xcb_get_property(connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY,
+                                       0, 1 << 20);
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(connection, cookie, nullptr), &std::free);
         if (!reply || reply->format != 32) return {};
@@ -54,6 +58,23 @@ private:
         return sizes;
     }
 
+    xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+
+    // Whether the window manager stacks `upper` above `lower`.
+    bool isAbove(const QWidget* upper, const QWidget* lower) const {
+        const std::vector<std::uint32_t> stack = property(root(), "_NET_CLIENT_LIST_STACKING");
+        const auto at = [&](const QWidget* w) {
+            return std::find(stack.begin(), stack.end(), static_cast<std::uint32_t>(w->winId()));
+        };
+        return at(upper) != stack.end() && at(lower) != stack.end() && at(upper) > at(lower);
+    }
+
+    void translate() {
+        QTest::mouseClick(window->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+    }
+
     bool hasState(const QWidget* w, const char* state) const {
         const std::vector<std::uint32_t> states = property(w, "_NET_WM_STATE");
         return std::find(states.begin(), states.end(), atom(state)) != states.end();
@@ -67,7 +88,7 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->findChild<QPlainTextEdit*>("txtMsg")->setPlainText("Hi");
-        QTest::mouseClick(window->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+        translate();
         results = window->findChild<QWidget*>("frmDisplay");
         QVERIFY(results);
         QVERIFY(QTest::qWaitForWindowExposed(results));
@@ -88,11 +109,30 @@ private Q_SLOTS:
     void bothWindowsCarryTheIcon() {
         for (const QWidget* w : {static_cast<QWidget*>(window.get()), results}) {
             const std::vector<std::uint32_t> sizes = iconSizes(w);
-            for (const std::uint32_t size : {16u, 32u, 48u}) {
+            for (const std::uint32_t size : {16u, 32u, 48u, 64u, 128u, 256u}) {
                 QVERIFY2(std::find(sizes.begin(), sizes.end(), size) != sizes.end(),
                          qPrintable(w->objectName()));
             }
         }
+    }
+
+    void translateActivatesTheResultsWindow() {
+        QTRY_COMPARE(property(root(), "_NET_ACTIVE_WINDOW"),
+                     std::vector<std::uint32_t>{static_cast<std::uint32_t>(results->winId())});
+        QTRY_VERIFY(results->findChild<QPlainTextEdit*>("txtBody")->hasFocus());
+    }
+
+    void translateBringsTheResultsWindowToTheFront() {
+        QWidget cover;
+        cover.setWindowTitle("Cover");
+        cover.setGeometry(results->frameGeometry().adjusted(-20, -20, 20, 20));
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        cover.activateWindow();
+        QTRY_VERIFY(isAbove(&cover, results));
+        translate();
+        QTRY_VERIFY(isAbove(results, &cover));
+        QTRY_COMPARE(QApplication::activeWindow(), results);
     }
 
     void primarySelectionKeepsCrLf() {

@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# The program as a screen reader meets it: from another process, over the
+# accessibility bus (AT-SPI). Walks both windows, types a message and presses
+# Translate from the keyboard, waits for the listing to take the focus and
+# reads it. Run through run_atspi_test.sh, which provides the X server, the
+# window manager and a private D-Bus session.
+# Usage: atspi_test.py QUARNEL
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok     " if ok else "FAILED ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def wait_for(find, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    return None
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Quarnel" and app.childCount > 0:
+            return app
+    return None
+
+
+def window(app, caption):
+    for child in app:
+        if child is not None and child.name == caption:
+            return child
+    return None
+
+
+def controls(frame):
+    return {(child.getRoleName(), child.name): child for child in frame}
+
+
+def targets(accessible, relation):
+    for rel in accessible.getRelationSet():
+        if rel.getRelationType() == relation:
+            return [rel.getTarget(i).name for i in range(rel.getNTargets())]
+    return []
+
+
+def is_window(accessible):
+    return accessible is not None and accessible.getRole() in (pyatspi.ROLE_FRAME,
+                                                               pyatspi.ROLE_WINDOW)
+
+
+def main():
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    program = subprocess.Popen([sys.argv[1]], env=env)
+    try:
+        run(program)
+    finally:
+        program.terminate()
+        program.wait(10)
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+def run(program):
+    app = wait_for(application)
+    check(app is not None, "the program is on the accessibility bus")
+    if app is None:
+        return
+    main_window = window(app, "Quarnel")
+    check(is_window(main_window), "the main window is a window named Quarnel")
+    if main_window is None:
+        return
+
+    found = controls(main_window)
+    for role, name in [("label", "Message:"), ("text", "Message"), ("label", "Text Width:"),
+                       ("text", "Text width"), ("push button", "Translate")]:
+        check((role, name) in found, f"the main window holds the {role} {name!r}")
+    for label, box in [("Message:", "Message"), ("Text Width:", "Text width")]:
+        if ("label", label) in found and ("text", box) in found:
+            check(targets(found[("label", label)], pyatspi.RELATION_LABEL_FOR) == [box],
+                  f"{label!r} is the label for {box!r}")
+            check(targets(found[("text", box)], pyatspi.RELATION_LABELLED_BY) == [label],
+                  f"{box!r} is labelled by {label!r}")
+
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.name == "Listing":
+            focused.append(event.source)
+            pyatspi.Registry.stop()
+
+    def type_and_translate():
+        # The prompt is selected at start, so typing replaces it.
+        subprocess.run(["xdotool", "type", "--delay", "20", "Hi"], check=True)
+        subprocess.run(["xdotool", "key", "--delay", "50", "Tab", "Tab", "Return"], check=True)
+        return False
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(300, type_and_translate)
+    GLib.timeout_add_seconds(20, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    check(len(focused) == 1, "after Translate the listing box reports that it has the focus")
+
+    results = wait_for(lambda: window(app, "QUARNEL Results"), 10)
+    check(is_window(results), "the results window is a window named QUARNEL Results")
+    if results is None:
+        return
+    body = controls(results).get(("text", "Listing"))
+    check(body is not None, "the results window holds the text 'Listing'")
+    if body is None:
+        return
+    text = body.queryText()
+    lines = text.getText(0, text.characterCount).splitlines()
+    check(lines == ["1 16 0 0 0 1 0 0 0 1 0 0 0 1 N\\072.dat",
+                    "1 16 10 0 0 1 0 0 0 1 0 0 0 1 N\\073.dat"],
+          f"the listing reads as the two lines for Hi (read: {lines!r})")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
