@@ -12,7 +12,7 @@ test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-f
       dbus at-spi2-core python3-pyatspi)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
-     librsvg2-bin icoutils)
+     librsvg2-bin icoutils qt6-gtk-platformtheme)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
