@@ -65,6 +65,10 @@ const Case kCases[] = {
     {"OnlyBlanksAndBreaks", u" \t\r\n.,!?-_ \u00e9\r\n", 640, {}},
     {"LowerCaseUsesCapitalFile", u"ab", 640, {{0, 0, 65}, {10, 0, 66}}},
     {"Digits", u"07 9", 640, {{0, 0, 48}, {10, 0, 55}, {30, 0, 57}}},
+    {"EndsOfTheRanges",
+     u"09AZaz",
+     640,
+     {{0, 0, 48}, {10, 0, 57}, {20, 0, 65}, {30, 0, 90}, {40, 0, 65}, {50, 0, 90}}},
     {"SpaceLeavesOneCell", u"A B", 640, {{0, 0, 65}, {20, 0, 66}}},
     {"CrLfStartsNewRow", u"AB\r\nC", 640, {{0, 0, 65}, {10, 0, 66}, {0, 15, 67}}},
     {"LoneLineFeedKeepsColumn", u"AB\nC", 640, {{0, 0, 65}, {10, 0, 66}, {20, 15, 67}}},
@@ -104,13 +108,52 @@ TEST(MakeListing, SixtyFiveLettersWrapAfterColumnSixHundredThirty) {
     EXPECT_EQ(MakeListing(Repeat(u"Z", 65), 640), Lines(expected));
 }
 
-TEST(MakeListing, LargestWidthNeverWraps) {
+TEST(MakeListing, TabPastTheLargestWidthWraps) {
     const std::int32_t width = std::numeric_limits<std::int32_t>::max();
     const std::u16string message = Repeat(u"\t", 26843545) + u"A\tB";
     // The tabs reach x 2147483600, where A still fits; the next stop lies past
     // the 32-bit range and wraps.
     EXPECT_EQ(MakeListing(message, width), Lines({{2147483600, 0, 65}, {0, 15, 66}}));
 }
+
+// Listings whose every line has as many digits in x and in y as the listing's
+// size bound allows: `rows` rows, each of blanks and one A in the row's last
+// cell, below `feeds` line feeds. A bound one code unit short cuts or overruns
+// these, where a looser listing would hide it.
+struct FullRows {
+    const char* name;
+    std::int32_t width;
+    int feeds;
+    int rows;
+};
+
+void PrintTo(const FullRows& c, std::ostream* os) { *os << c.name; }
+
+class ListingFillsItsBound : public testing::TestWithParam<FullRows> {};
+
+TEST_P(ListingFillsItsBound, EveryLineIsWhole) {
+    const FullRows& c = GetParam();
+    const std::int64_t last_x = c.width - 10;
+    const std::u16string row = std::u16string(static_cast<std::size_t>(last_x / 10), u' ') + u"A";
+    std::vector<Placement> expected;
+    for (int i = 0; i < c.rows; ++i) expected.push_back({last_x, 15 * (c.feeds + i), 65});
+    EXPECT_EQ(MakeListing(Repeat(u"\n", c.feeds) + Repeat(row, c.rows), c.width), Lines(expected));
+}
+
+const FullRows kFullRows[] = {
+    {"X2DigitsY2", 20, 1, 2},
+    {"X2DigitsY4", 20, 67, 16},
+    {"X3DigitsY3", 110, 7, 5},
+    {"X4DigitsY4", 1010, 67, 5},
+    {"X5DigitsY5", 10010, 667, 5},
+    {"X6DigitsY6", 100010, 6667, 5},
+    {"X3DigitsY7ManyRows", 110, 66667, 10000},
+};
+
+INSTANTIATE_TEST_SUITE_P(DigitCounts, ListingFillsItsBound, testing::ValuesIn(kFullRows),
+                         [](const testing::TestParamInfo<FullRows>& info) {
+                             return info.param.name;
+                         });
 
 TEST(MakeListing, RowsKeepGrowingDownALongMessage) {
     const std::u16string message = Repeat(u"\n", 100000) + u"Q";
