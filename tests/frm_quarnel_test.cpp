@@ -270,6 +270,12 @@ private Q_SLOTS:
             << QString(900, 'm') + '\n' + QString(700, '7') + "\n\nxY9";
         QTest::newRow("with spaces") << QString(900, 'm') + " and " + QString(700, 'i');
         QTest::newRow("with punctuation") << QString(400, 'm') + "-/?" + QString(700, 'i');
+        QTest::newRow("CJK inside a long word")
+            << QString(900, 'm') + QString::fromUtf16(u"\u65e5\u672c\u8a9e\u6587\u5b57") +
+                   QString(700, 'i');
+        QTest::newRow("accented letters inside a long word")
+            << QString(900, 'm') + QString::fromUtf16(u"\u00e9\u00e8\u00fc") + QString(700, 'i');
+        QTest::newRow("CJK alone") << QString(600, QChar(0x6f22));
     }
 
     void longWordsWrapAsAtWordBoundaries() {
@@ -433,6 +439,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!warning());
         QTRY_VERIFY(txtWidth->hasFocus());
         QCOMPARE(txtWidth->selectedText(), width);
+    }
+
+    // The warning quotes the width as typed: markup stays literal, and a long
+    // width is cut after 40 characters.
+    void warningQuotesTheWidthAsTyped_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("markup") << "<b>x</b>"
+                                << "<b>x</b>";
+        const QString forty = QString(36, '9') + "wide";
+        QTest::newRow("long") << forty + "NOTSHOWN" << forty + QChar(0x2026);
+        QTest::newRow("exactly forty") << forty << forty;
+    }
+
+    void warningQuotesTheWidthAsTyped() {
+        QFETCH(QString, width);
+        QFETCH(QString, quoted);
+        translate("Hi", width);
+        QMessageBox* box = warning();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        // Select the label's text as a user could, and read what it shows.
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        QVERIFY(label);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setSelection(0, int(label->text().size()));
+        QCOMPARE(label->selectedText(),
+                 QString("Quarnel cannot use \u201c%1\u201d as the text width.").arg(quoted));
     }
 
     void badWidthMakesNoResultsWindow() {
