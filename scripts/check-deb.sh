@@ -22,9 +22,11 @@ test -x /usr/bin/quarnel
 desktop-file-validate /usr/share/applications/$id.desktop
 test -f /usr/share/icons/hicolor/48x48/apps/$id.png
 
-# The installed program opens its window.
+# The installed program opens its window, whose class the menu entry names.
+class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)
 tests/with_x_server.sh bash -c '
     /usr/bin/quarnel & app=$!
-    timeout 30 xdotool search --sync --onlyvisible --name "^Quarnel$" >/dev/null
-    kill $app'
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quarnel$" | head -n 1)
+    xprop -id "$window" WM_CLASS | tee /dev/stderr | grep -q "\"$1\"" || { kill $app; exit 1; }
+    kill $app' - "$class"
 echo "The .deb installs with apt; quarnel starts, its menu entry and icon are in place."

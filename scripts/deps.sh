@@ -9,7 +9,7 @@ run=("${build[@]}" qt6-qpa-plugins)
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
       desktop-file-utils appstream dpkg-dev file fakeroot
-      dbus at-spi2-core python3-pyatspi)
+      dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)

@@ -46,7 +46,28 @@ for size in 16 32 48 64 128 256; do
     file "$root/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" ||
         { echo "the ${size}x${size} icon is not $size pixels square" >&2; exit 1; }
 done
-desktop-file-validate "$root/share/applications/$id.desktop"
-grep -qx "Icon=$id" "$root/share/applications/$id.desktop"
-appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml"
+desktop=$root/share/applications/$id.desktop
+metainfo=$root/share/metainfo/$id.metainfo.xml
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net "$metainfo"
+
+# The files name each other: the menu entry the program and the icon, the
+# metainfo the menu entry and the program.
+fail() { echo "$*" >&2; exit 1; }
+entry() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+tag() { sed -n "s:.*<$1[^>]*>\(.*\)</$1>.*:\1:p" "$metainfo" | head -n 1; }
+program=$(entry Exec | cut -d ' ' -f 1)
+[[ -x $root/bin/$program ]] || fail "the menu entry runs '$program', which is not installed in bin/"
+icon=$(entry Icon)
+for size in 16 32 48 64 128 256; do
+    [[ -f $root/share/icons/hicolor/${size}x${size}/apps/$icon.png ]] ||
+        fail "the menu entry's icon '$icon' has no ${size}x${size} image in hicolor"
+done
+[[ -f $root/share/icons/hicolor/scalable/apps/$icon.svg ]] ||
+    fail "the menu entry's icon '$icon' has no scalable image in hicolor"
+launchable=$(tag launchable)
+[[ -f $root/share/applications/$launchable ]] ||
+    fail "the metainfo launches '$launchable', which is not an installed menu entry"
+binary=$(tag binary)
+[[ -x $root/bin/$binary ]] || fail "the metainfo provides '$binary', which is not installed in bin/"
 echo "$kind: all ${#expected[@]} files in place and valid"
