@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // MakeListing against the cheapest way to produce a text of the same length:
-// one memcpy into a fresh string. Run with --benchmark_counters_tabular=true.
+// one memcpy into a fresh string.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -61,13 +61,20 @@ void BM_MemcpyBaseline(benchmark::State& state) {
 }
 
 constexpr std::int64_t kFull = 2'000'000;
-BENCHMARK(BM_MakeListing)->Arg(kFull / 4)->Arg(kFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyBaseline)->Arg(kFull / 4)->Arg(kFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeListing)
+    ->Arg(kFull / 4)
+    ->Arg(kFull)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(quarnel::bench::WithMinimum);
+BENCHMARK(BM_MemcpyBaseline)
+    ->Arg(kFull / 4)
+    ->Arg(kFull)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(quarnel::bench::WithMinimum);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return quarnel::bench::RunBenchmarks(
-        argc, argv,
-        {"BM_MakeListing", "BM_MemcpyBaseline", "MakeListing / baseline", "code units"});
+        argc, argv, {{"BM_MakeListing", "BM_MemcpyBaseline", "MakeListing / memcpy", false}});
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Runs the benchmarks and prints, after the usual table, the time of one
-// benchmark over its baseline at each size: the figure that stays put from one
-// machine to the next.
+// Runs the benchmarks, each five times unless told otherwise, and prints after
+// the usual table the median time of each benchmark over the median of its
+// baseline at the same arguments: the figure that stays put from one machine
+// to the next.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -14,49 +16,77 @@
 
 namespace quarnel::bench {
 
+// A benchmark measured against a baseline with the same arguments.
+struct Ratio {
+    std::string subject;
+    std::string baseline;
+    std::string title;
+    // Whether the subject does all of the baseline's work and more, so that a
+    // ratio below 1 can only be noise.
+    bool includes_baseline;
+};
+
+// Every benchmark reports the least of its runs besides their median.
+inline void WithMinimum(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // Pairs `subject`/N with `baseline`/N; `title` and `unit` word the line.
-    RatioReporter(std::string subject, std::string baseline, std::string title, std::string unit)
-        : subject_(std::move(subject)),
-          baseline_(std::move(baseline)),
-          title_(std::move(title)),
-          unit_(std::move(unit)) {}
+    explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            if (run.run_type != Run::RT_Aggregate || run.error_occurred) continue;
+            Stats& stats = stats_[run.run_name.function_name][run.run_name.args];
+            stats.runs = run.repetitions;
+            if (run.aggregate_name == "median") stats.median = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "min") stats.min = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
-        const std::string prefix = subject_ + "/";
-        for (const auto& [name, time] : times_) {
-            if (name.rfind(prefix, 0) != 0) continue;
-            const std::string size = name.substr(prefix.size());
-            const auto baseline = times_.find(baseline_ + "/" + size);
-            if (baseline == times_.end()) continue;
-            GetOutputStream() << "ratio " << title_ << " at " << size << ' ' << unit_ << ": "
-                              << time / baseline->second << "\n";
+        std::ostream& out = GetOutputStream();
+        for (const Ratio& ratio : ratios_) {
+            for (const auto& [args, subject] : stats_[ratio.subject]) {
+                const auto baseline = stats_[ratio.baseline].find(args);
+                if (baseline == stats_[ratio.baseline].end()) continue;
+                const double median = subject.median / baseline->second.median;
+                out << "ratio " << ratio.title << " at " << args << ": " << median
+                    << " (medians of " << subject.runs << " and " << baseline->second.runs
+                    << " runs; ratio of minimums " << subject.min / baseline->second.min << ")";
+                if (ratio.includes_baseline && median < 1) out << ", below 1: noise";
+                out << "\n";
+            }
         }
         ConsoleReporter::Finalize();
     }
 
 private:
-    std::string subject_;
-    std::string baseline_;
-    std::string title_;
-    std::string unit_;
-    std::map<std::string, double> times_;
+    struct Stats {
+        double median = 0;
+        double min = 0;
+        long long runs = 0;
+    };
+
+    std::vector<Ratio> ratios_;
+    std::map<std::string, std::map<std::string, Stats>> stats_;
 };
 
-// The body of a benchmark program's main().
-inline int RunBenchmarks(int argc, char** argv, RatioReporter reporter) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+// The body of a benchmark program's main(): five repetitions of every
+// benchmark and only their statistics shown, unless the command line says
+// otherwise.
+inline int RunBenchmarks(int argc, char** argv, std::vector<Ratio> ratios) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_display_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The windows on long messages, offscreen: Translate from the click to the
-// listing shown, against setting the same listing into a bare QPlainTextEdit,
-// and one keystroke at the end of a long message. Run with
+// The windows on long messages, offscreen, each against a bare QPlainTextEdit
+// doing the same: the first Translate, which makes the results window, and a
+// repeated one, from the click to the listing shown; a keystroke at the end of
+// a long message; and pasting a long message. Run with
 //   QT_QPA_PLATFORM=offscreen build/bench/ui_bench
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "frm_quarnel.h"
@@ -18,9 +21,25 @@
 
 namespace {
 
+constexpr qsizetype kLong = 65'000;
+
 QString Letters(qsizetype count) {
     QString text(count, QChar('A'));
     for (qsizetype i = 0; i < count; ++i) text[i] = QChar(static_cast<char16_t>(u'A' + i % 26));
+    return text;
+}
+
+// What a message holds, for the keystroke and paste cases.
+enum Kind : std::int64_t {
+    kOneWord,  // letters only, no space
+    kWords,    // a space after every seven letters
+    kMixed,    // words, then a long unbroken run of letters
+};
+
+QString Message(qsizetype count, std::int64_t kind) {
+    QString text = Letters(count);
+    const qsizetype words_end = kind == kMixed ? count / 2 : kind == kWords ? count : 0;
+    for (qsizetype i = 7; i < words_end; i += 8) text[i] = QChar(' ');
     return text;
 }
 
@@ -33,15 +52,63 @@ QString ListingOf(const QString& message) {
                    static_cast<qsizetype>(listing.size()));
 }
 
-void BM_Translate(benchmark::State& state) {
-    quarnel::FrmQuarnel window;
-    window.findChild<QPlainTextEdit*>("txtMsg")->setPlainText(Letters(state.range(0)));
-    window.show();
-    auto* go = window.findChild<QPushButton*>("cmdGo");
+// A bare box laid out as the message box is, before its wrap mode is tuned.
+std::unique_ptr<QPlainTextEdit> BareMessageBox() {
+    auto box = std::make_unique<QPlainTextEdit>();
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->resize(329, 69);
+    box->show();
+    return box;
+}
+
+std::unique_ptr<quarnel::FrmQuarnel> MainWindow(const QString& message) {
+    auto window = std::make_unique<quarnel::FrmQuarnel>();
+    window->findChild<QPlainTextEdit*>("txtMsg")->setPlainText(message);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void Translate(quarnel::FrmQuarnel& window) {
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+void BM_FirstTranslate(benchmark::State& state) {
+    const QString message = Letters(state.range(0));
     for (auto _ : state) {
-        QTest::mouseClick(go, Qt::LeftButton);
+        state.PauseTiming();
+        auto window = MainWindow(message);
+        state.ResumeTiming();
+        Translate(*window);
+        state.PauseTiming();
+        window.reset();
         QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
+}
+
+void BM_NewBareBox(benchmark::State& state) {
+    const QString listing = ListingOf(Letters(state.range(0)));
+    for (auto _ : state) {
+        auto box = std::make_unique<QPlainTextEdit>();
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->resize(334, 290);
+        box->setPlainText(listing);
+        box->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        box.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Translate(benchmark::State& state) {
+    auto window = MainWindow(Letters(state.range(0)));
+    Translate(*window);
+    for (auto _ : state) Translate(*window);
 }
 
 void BM_BareTextBox(benchmark::State& state) {
@@ -56,36 +123,78 @@ void BM_BareTextBox(benchmark::State& state) {
     }
 }
 
-void BM_KeystrokeAtEnd(benchmark::State& state) {
-    quarnel::FrmQuarnel window;
-    auto* message = window.findChild<QPlainTextEdit*>("txtMsg");
-    QString text = Letters(state.range(0));
-    if (state.range(1) != 0) {
-        for (qsizetype i = 7; i < text.size(); i += 8) text[i] = QChar(' ');
-    }
-    message->setPlainText(text);
-    window.show();
-    message->setFocus();
-    message->moveCursor(QTextCursor::End);
+void TypeAtEnd(benchmark::State& state, QPlainTextEdit* box) {
+    box->setPlainText(Message(state.range(0), state.range(1)));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        QTest::keyClick(message, Qt::Key_A);
+        QTest::keyClick(box, Qt::Key_A);
         QCoreApplication::processEvents();
     }
 }
 
-BENCHMARK(BM_Translate)->Arg(65'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareTextBox)->Arg(65'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeAtEnd)
-    ->ArgNames({"letters", "spaces"})
-    ->Args({65'000, 0})
-    ->Args({65'000, 1})
-    ->Unit(benchmark::kMillisecond);
+void BM_KeystrokeAtEnd(benchmark::State& state) {
+    auto window = MainWindow({});
+    TypeAtEnd(state, window->findChild<QPlainTextEdit*>("txtMsg"));
+}
+
+void BM_BareKeystrokeAtEnd(benchmark::State& state) { TypeAtEnd(state, BareMessageBox().get()); }
+
+void PasteInto(benchmark::State& state, QPlainTextEdit* box) {
+    QGuiApplication::clipboard()->setText(Message(state.range(0), state.range(1)));
+    box->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_Paste(benchmark::State& state) {
+    auto window = MainWindow({});
+    PasteInto(state, window->findChild<QPlainTextEdit*>("txtMsg"));
+}
+
+void BM_BarePaste(benchmark::State& state) { PasteInto(state, BareMessageBox().get()); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(kLong)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+    quarnel::bench::WithMinimum(b);
+}
+
+void Messages(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"units", "kind"})->Unit(benchmark::kMillisecond);
+    for (const std::int64_t kind : {kOneWord, kWords, kMixed}) b->Args({kLong, kind});
+    quarnel::bench::WithMinimum(b);
+}
+
+BENCHMARK(BM_FirstTranslate)
+    ->Arg(kLong)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(quarnel::bench::WithMinimum);
+BENCHMARK(BM_NewBareBox)
+    ->Arg(kLong)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(quarnel::bench::WithMinimum);
+BENCHMARK(BM_Translate)->Apply(Sizes);
+BENCHMARK(BM_BareTextBox)->Apply(Sizes);
+BENCHMARK(BM_KeystrokeAtEnd)->Apply(Messages);
+BENCHMARK(BM_BareKeystrokeAtEnd)->Apply(Messages);
+BENCHMARK(BM_Paste)->Apply(Messages);
+BENCHMARK(BM_BarePaste)->Apply(Messages);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return quarnel::bench::RunBenchmarks(
-        argc, argv, {"BM_Translate", "BM_BareTextBox", "Translate / bare text box", "letters"});
+        argc, argv,
+        {{"BM_FirstTranslate", "BM_NewBareBox", "first Translate / new bare text box", true},
+         {"BM_Translate", "BM_BareTextBox", "Translate / bare text box", true},
+         {"BM_KeystrokeAtEnd", "BM_BareKeystrokeAtEnd", "keystroke / bare text box", false},
+         {"BM_Paste", "BM_BarePaste", "paste / bare text box", false}});
 }

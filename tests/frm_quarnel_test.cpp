@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window driven through real key presses and clicks, offscreen.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -265,28 +266,41 @@ private Q_SLOTS:
 
     void longWordsWrapAsAtWordBoundaries_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("letters") << QString(3000, 'W');
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("letters") << QString(3000, 'W') << false;
         QTest::newRow("letters and digits in lines")
-            << QString(900, 'm') + '\n' + QString(700, '7') + "\n\nxY9";
-        QTest::newRow("with spaces") << QString(900, 'm') + " and " + QString(700, 'i');
-        QTest::newRow("with punctuation") << QString(400, 'm') + "-/?" + QString(700, 'i');
+            << QString(900, 'm') + '\n' + QString(700, '7') + "\n\nxY9" << false;
+        QTest::newRow("with spaces") << QString(900, 'm') + " and " + QString(700, 'i') << false;
+        QTest::newRow("with punctuation") << QString(400, 'm') + "-/?" + QString(700, 'i') << false;
         QTest::newRow("CJK inside a long word")
             << QString(900, 'm') + QString::fromUtf16(u"\u65e5\u672c\u8a9e\u6587\u5b57") +
-                   QString(700, 'i');
+                   QString(700, 'i')
+            << false;
         QTest::newRow("accented letters inside a long word")
-            << QString(900, 'm') + QString::fromUtf16(u"\u00e9\u00e8\u00fc") + QString(700, 'i');
-        QTest::newRow("CJK alone") << QString(600, QChar(0x6f22));
+            << QString(900, 'm') + QString::fromUtf16(u"\u00e9\u00e8\u00fc") + QString(700, 'i')
+            << false;
+        QTest::newRow("CJK alone") << QString(600, QChar(0x6f22)) << false;
+        const QString mixed = QString(300, 'w') + " a few words " + QString(2000, 'R');
+        QTest::newRow("words and a long word, pasted") << mixed << true;
+        QTest::newRow("a long word, pasted") << QString(2000, 'R') << true;
     }
 
     void longWordsWrapAsAtWordBoundaries() {
         QFETCH(QString, text);
+        QFETCH(bool, pasted);
         QPlainTextEdit reference;
         reference.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         reference.resize(txtMsg->size());
         reference.setPlainText(text);
         reference.show();
-        txtMsg->setPlainText(text);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(text);
+            txtMsg->clear();
+            QTest::keyClick(txtMsg, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            txtMsg->setPlainText(text);
+        }
         QTest::keyClick(txtMsg, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(txtMsg, "Q");
         reference.moveCursor(QTextCursor::End);

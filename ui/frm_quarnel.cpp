@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -61,15 +62,34 @@ int PositionAfter(const QTextDocument& document, qsizetype length) {
 // Between ASCII letters and digits a line may break only where it is full, so
 // there wrapping anywhere draws exactly what wrapping at word boundaries does,
 // and spares Qt a search for a boundary along the whole of a long word on every
-// keystroke.
-QTextOption::WrapMode WrapModeFor(const QTextDocument& document) {
-    const QString text = document.toRawText();
-    const bool words_only = std::all_of(text.begin(), text.end(), [](QChar c) {
+// keystroke. Line breaks end a word but never a line early.
+bool HasNoWordBoundary(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-               c == QChar::ParagraphSeparator;
+               c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r';
     });
-    return words_only ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
 }
+
+QTextOption::WrapMode WrapModeFor(const QString& text) {
+    return HasNoWordBoundary(text) ? QTextOption::WrapAnywhere
+                                   : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+// The message box. A pasted or dropped text that needs the wrapping at word
+// boundaries gets it before Qt lays it out, which would otherwise lay it out
+// twice; after every change the message as a whole decides.
+class MessageEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText() && !HasNoWordBoundary(source->text())) {
+            setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
 
 // Return or Enter, the latter on the keypad, with exactly `modifiers` held.
 bool IsEnter(const QKeyEvent& key, Qt::KeyboardModifiers modifiers) {
@@ -92,7 +112,7 @@ Control* Name(Control* control, const char* name, const QString& spoken) {
 }
 
 QPlainTextEdit* MakeMessageBox(QWidget* parent) {
-    auto* box = Name(new QPlainTextEdit("<Enter message here>", parent), "txtMsg", "Message");
+    auto* box = Name(new MessageEdit("<Enter message here>", parent), "txtMsg", "Message");
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -183,7 +203,9 @@ bool FrmQuarnel::txtMsgKeyPress(const QKeyEvent& key) {
     return true;
 }
 
-void FrmQuarnel::txtMsgChanged() { txtMsg->setWordWrapMode(WrapModeFor(*txtMsg->document())); }
+void FrmQuarnel::txtMsgChanged() {
+    txtMsg->setWordWrapMode(WrapModeFor(txtMsg->document()->toRawText()));
+}
 
 // Return on the focused button presses it, as Space does; the button is still
 // not a default button, so Return elsewhere never translates.
