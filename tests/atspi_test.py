@@ -96,6 +96,12 @@ def run(program):
             check(targets(found[("text", box)], pyatspi.RELATION_LABELLED_BY) == [label],
                   f"{box!r} is labelled by {label!r}")
 
+    # Keys go to the active window, so wait until the window manager has made
+    # the main window active.
+    active = wait_for(lambda: main_window if main_window.getState().contains(
+        pyatspi.STATE_ACTIVE) else None, 10)
+    check(active is not None, "the main window is active at start")
+
     focused = []
 
     def on_focus(event):
