@@ -27,6 +27,9 @@ class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)
 tests/with_x_server.sh bash -c '
     /usr/bin/quarnel & app=$!
     window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quarnel$" | head -n 1)
-    xprop -id "$window" WM_CLASS | tee /dev/stderr | grep -q "\"$1\"" || { kill $app; exit 1; }
-    kill $app' - "$class"
+    wm_class=$(xprop -id "$window" WM_CLASS)
+    echo "$wm_class"
+    kill $app
+    [[ $wm_class == *"\"$1\""* ]] || { echo "the menu entry names the class $1" >&2; exit 1; }' \
+    - "$class"
 echo "The .deb installs with apt; quarnel starts, its menu entry and icon are in place."
