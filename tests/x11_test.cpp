@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -133,6 +134,20 @@ private Q_SLOTS:
         translate();
         QTRY_VERIFY(isAbove(results, &cover));
         QTRY_COMPARE(QApplication::activeWindow(), results);
+    }
+
+    // The user goes back with the window manager's Alt+Tab, which leaves the
+    // results window open and the message's selection as it was.
+    void altTabGoesBackToTheMainWindow() {
+        auto* message = window->findChild<QPlainTextEdit*>("txtMsg");
+        translate();
+        QTRY_COMPARE(QApplication::activeWindow(), results);
+        QCOMPARE(QProcess::execute("xdotool", {"key", "alt+Tab"}), 0);
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QVERIFY(results->isVisible());
+        QTest::mouseClick(message->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(message->hasFocus());
+        QVERIFY(!message->textCursor().hasSelection());
     }
 
     void primarySelectionKeepsCrLf() {
