@@ -62,6 +62,14 @@ std::unique_ptr<QPlainTextEdit> BareMessageBox() {
     return box;
 }
 
+// A bare box laid out as the results window's listing box is, not yet shown.
+std::unique_ptr<QPlainTextEdit> BareListingBox() {
+    auto box = std::make_unique<QPlainTextEdit>();
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->resize(334, 290);
+    return box;
+}
+
 std::unique_ptr<quarnel::FrmQuarnel> MainWindow(const QString& message) {
     auto window = std::make_unique<quarnel::FrmQuarnel>();
     window->findChild<QPlainTextEdit*>("txtMsg")->setPlainText(message);
@@ -92,9 +100,7 @@ void BM_FirstTranslate(benchmark::State& state) {
 void BM_NewBareBox(benchmark::State& state) {
     const QString listing = ListingOf(Letters(state.range(0)));
     for (auto _ : state) {
-        auto box = std::make_unique<QPlainTextEdit>();
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
-        box->resize(334, 290);
+        auto box = BareListingBox();
         box->setPlainText(listing);
         box->show();
         QCoreApplication::processEvents();
@@ -113,12 +119,10 @@ void BM_Translate(benchmark::State& state) {
 
 void BM_BareTextBox(benchmark::State& state) {
     const QString listing = ListingOf(Letters(state.range(0)));
-    QPlainTextEdit box;
-    box.setLineWrapMode(QPlainTextEdit::NoWrap);
-    box.resize(334, 290);
-    box.show();
+    const auto box = BareListingBox();
+    box->show();
     for (auto _ : state) {
-        box.setPlainText(listing);
+        box->setPlainText(listing);
         QCoreApplication::processEvents();
     }
 }
@@ -161,6 +165,11 @@ void BM_Paste(benchmark::State& state) {
 
 void BM_BarePaste(benchmark::State& state) { PasteInto(state, BareMessageBox().get()); }
 
+void LongOnly(benchmark::internal::Benchmark* b) {
+    b->Arg(kLong)->Unit(benchmark::kMillisecond);
+    quarnel::bench::WithMinimum(b);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(kLong)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
     quarnel::bench::WithMinimum(b);
@@ -172,14 +181,8 @@ void Messages(benchmark::internal::Benchmark* b) {
     quarnel::bench::WithMinimum(b);
 }
 
-BENCHMARK(BM_FirstTranslate)
-    ->Arg(kLong)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(quarnel::bench::WithMinimum);
-BENCHMARK(BM_NewBareBox)
-    ->Arg(kLong)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(quarnel::bench::WithMinimum);
+BENCHMARK(BM_FirstTranslate)->Apply(LongOnly);
+BENCHMARK(BM_NewBareBox)->Apply(LongOnly);
 BENCHMARK(BM_Translate)->Apply(Sizes);
 BENCHMARK(BM_BareTextBox)->Apply(Sizes);
 BENCHMARK(BM_KeystrokeAtEnd)->Apply(Messages);
