@@ -137,7 +137,7 @@ private Q_SLOTS:
     }
 
     // The user goes back with the window manager's Alt+Tab, which leaves the
-    // results window open and the message's selection as it was.
+    // results window open; a click in the message then selects nothing.
     void altTabGoesBackToTheMainWindow() {
         auto* message = window->findChild<QPlainTextEdit*>("txtMsg");
         translate();
