@@ -5,16 +5,20 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
+
+#ifdef QUARNEL_X11
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <cstdlib>
-
-#include <xcb/xcb.h>
+#endif
 
 #include "top_level.h"
 
 namespace quarnel {
 namespace {
+
+#ifdef QUARNEL_X11
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
@@ -28,7 +32,7 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 // No Qt window flag keeps an X11 window out of the taskbar, so the state is
 // set on the native window before it is first mapped; Qt adds its own states
 // to what it finds there.
-void SkipTaskbarOnX11(QWidget* window) {
+void SkipTaskbar(WId window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -36,10 +40,37 @@ void SkipTaskbarOnX11(QWidget* window) {
     const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skip = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
-                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
-                        &skip);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window), state,
+                        XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(connection);
+}
+#else
+// Elsewhere a tool window owned by another already has no taskbar button.
+void SkipTaskbar(WId) {}
+#endif
+
+// The copied text as Qt's plain text of the selection would be, each line
+// break as CR LF. It is read straight from the document: a copy of the
+// selection as a document fragment costs as much again for a long listing.
+QString CopiedText(const QString& selected) {
+    QString text;
+    text.reserve(selected.size() + selected.size() / 16);
+    for (const QChar c : selected) {
+        switch (c.unicode()) {
+            case QChar::ParagraphSeparator:
+            case QChar::LineSeparator:
+            case 0xfdd0:  // the start and end of a frame
+            case 0xfdd1:
+                text += QLatin1String("\r\n");
+                break;
+            case QChar::Nbsp:
+                text += QLatin1Char(' ');
+                break;
+            default:
+                text += c;
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -61,7 +92,10 @@ FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new L
     txtBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    SkipTaskbarOnX11(this);
+    // The native window is made as show() would make it: winId() would also
+    // make native windows of every control of the main window, its owner.
+    create();
+    SkipTaskbar(internalWinId());
 }
 
 void FrmDisplay::setListing(const QString& listing) { txtBody->setPlainText(listing); }
@@ -91,10 +125,8 @@ void FrmDisplay::fitBody() {
 }
 
 QMimeData* ListingEdit::createMimeDataFromSelection() const {
-    QString text = textCursor().selection().toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     auto* data = new QMimeData;
-    data->setText(text);
+    data->setText(CopiedText(textCursor().selectedText()));
     return data;
 }
 

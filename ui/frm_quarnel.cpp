@@ -2,6 +2,7 @@
 #include "frm_quarnel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 
+#include "accessible_line_edit.h"
 #include "frm_display.h"
 #include "make_listing.h"
 #include "parse_width.h"
@@ -120,6 +122,22 @@ QPlainTextEdit* MakeMessageBox(QWidget* parent) {
     return box;
 }
 
+// A screen reader hears the whole width through an interface of the program's
+// own, installed before the box exists so that Qt never makes it another.
+QLineEdit* MakeWidthBox(QWidget* parent) {
+    QAccessible::installFactory(&AccessibleLineEdit::Factory);
+    return Name(new QLineEdit("640", parent), "txtWidth", "Text width");
+}
+
+// Shows the busy cursor for as long as it lives.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 QPushButton* MakeGoButton(QWidget* parent) {
     auto* button = Name(new QPushButton("Translate", parent), "cmdGo", "Translate");
     button->setAutoDefault(false);
@@ -134,7 +152,7 @@ FrmQuarnel::FrmQuarnel(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       lbl{MakeLabel(this, "Message:", 0), MakeLabel(this, "Text Width:", 1)},
       txtMsg(MakeMessageBox(this)),
-      txtWidth(Name(new QLineEdit("640", this), "txtWidth", "Text width")),
+      txtWidth(MakeWidthBox(this)),
       cmdGo(MakeGoButton(this)) {
     QAccessible::installFactory(&AccessibleAsWindow<FrmQuarnel>);
     setObjectName("frmQuarnel");
@@ -225,6 +243,7 @@ void FrmQuarnel::selectMessageStart() {
 void FrmQuarnel::cmdGoClicked() {
     const std::optional<std::int32_t> width = ParseWidth(View(txtWidth->text()));
     if (!width) return reportBadWidth(txtWidth->text());
+    const BusyCursor busy;
     if (!frmDisplay) frmDisplay = new FrmDisplay(this);
     frmDisplay->setListing(ToQString(MakeListing(message(), *width)));
     frmDisplay->present();

@@ -21,13 +21,16 @@ inline QIcon ProgramIcon() {
     return icon;
 }
 
-// The windows are drawn for Qt's default font of 9 points. A larger font, as a
-// desktop may set, scales every place and size alike; a smaller one keeps them.
+// The windows are drawn for Qt's default font, 9 points at 96 dpi: 12 pixels.
+// A font drawn larger in the window's own pixels, from a larger size or from a
+// higher DPI that Qt does not scale for, scales every place and size alike; a
+// smaller one keeps them. Where Qt scales for the DPI, the font keeps its
+// 12 pixels here and Qt grows the window, so it grows once, never twice.
 inline qreal FontScale(const QWidget& window) {
     const QFont font = window.font();
-    const qreal points =
-        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / window.logicalDpiY();
-    return std::max<qreal>(1.0, points / 9.0);
+    const qreal pixels =
+        font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * window.logicalDpiY() / 72.0;
+    return std::max<qreal>(1.0, pixels / 12.0);
 }
 
 inline QRect Scaled(const QRect& rect, qreal scale) {
