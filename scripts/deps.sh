@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test|art
+# when any is missing. Usage: scripts/deps.sh run|test|art|windows
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
 run=("${build[@]}" qt6-qpa-plugins)
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
-      desktop-file-utils appstream dpkg-dev file fakeroot
+      desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db
       dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick)
+# For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
+# Google Benchmark's sources (apt-get source), Wine, NSIS and the checks.
+windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
+         binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64 nsis zip unzip icoutils
+         fonts-dejavu-core xvfb xauth openbox x11-utils xdotool)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
@@ -18,7 +23,8 @@ case "${1:-}" in
     run) wanted=("${run[@]}") ;;
     test) wanted=("${test[@]}") ;;
     art) wanted=("${art[@]}") ;;
-    *) echo "usage: $0 run|test|art" >&2; exit 2 ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 run|test|art|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -16,6 +16,8 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/doc/quarnel/copyright
+    share/doc/quarnel/changelog.gz
+    share/man/man1/quarnel.1.gz
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -33,6 +35,9 @@ case $kind in
         for library in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
             [[ $depends == *"$library"* ]] || { echo "Depends lacks $library: $depends" >&2; exit 1; }
         done
+        # Debian's own checks pass with no error and no warning.
+        report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
+            { echo "lintian: $report" >&2; exit 1; }
         dpkg-deb -x "$deb" "$work/root"
         root=$work/root/usr
         ;;
