@@ -22,8 +22,8 @@ qt_settings=(
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_freetype=ON
 )
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-hash=$( (echo "$qt_version"; printf '%s\n' "${qt_settings[@]}"; cat "$toolchain") |
-        sha256sum | cut -c1-12)
+compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+hash=$( (echo "$qt_version $compiler"; printf '%s\n' "${qt_settings[@]}") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel
 prefix=$cache/windows-qt-${qt_version%%+*}-$hash
 if [[ -f $prefix/.complete ]]; then
@@ -78,7 +78,7 @@ done
 # What the LGPL asks to go with the DLLs: which source, with which settings.
 {
     echo "Qt $qt_version for Windows, built from Debian's qt6-base source package"
-    echo "($(basename "$qtsrc"), $(ls ./*.dsc | grep qt6-base)) with MinGW-w64 $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix),"
+    echo "($(basename "$qtsrc"), $(ls ./*.dsc | grep qt6-base)) with MinGW-w64 $compiler,"
     echo "configured with:"
     printf '  %s\n' "${qt_settings[@]}"
 } >"$prefix/QT-SOURCE.txt"

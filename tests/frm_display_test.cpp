@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -105,6 +106,16 @@ private Q_SLOTS:
         QVERIFY(copied);
         QCOMPARE(copied->text(), kListing);
         QVERIFY(!copied->hasHtml());
+    }
+
+    // The box is editable: what a user types into it is copied as Qt's own
+    // plain text of the selection, with CR LF line ends.
+    void copyingEditedTextGivesQtsPlainText() {
+        txtBody->setPlainText(QString::fromUtf16(u"a\u00a0b\u2028c\td\n\ne\u2029"));
+        txtBody->selectAll();
+        const QString plain = txtBody->textCursor().selection().toPlainText();
+        QTest::keyClick(txtBody, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(plain).replace("\n", "\r\n"));
     }
 
     void closingDiscardsTheWindow() {

@@ -279,7 +279,7 @@ private Q_SLOTS:
         QTest::newRow("accented letters inside a long word")
             << QString(900, 'm') + QString::fromUtf16(u"\u00e9\u00e8\u00fc") + QString(700, 'i')
             << false;
-        QTest::newRow("CJK alone") << QString(600, QChar(0x6f22)) << false;
+        QTest::newRow("CJK alone") << QString(3000, QChar(0x6f22)) << false;
         const QString mixed = QString(300, 'w') + " a few words " + QString(2000, 'R');
         QTest::newRow("words and a long word, pasted") << mixed << true;
         QTest::newRow("a long word, pasted") << QString(2000, 'R') << true;
