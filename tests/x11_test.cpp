@@ -23,6 +23,10 @@ class X11Test : public QObject {
     Q_OBJECT
 
 private:
+    // How long the window manager may take to stack and activate, on a busy
+    // machine; each check waits for its state only until it holds.
+    static constexpr int kPatience = 20'000;
+
     xcb_connection_t* connection = nullptr;
     std::unique_ptr<FrmQuarnel> window;
     QWidget* results = nullptr;
@@ -35,8 +39,14 @@ private:
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
+    // The X window of a shown window. QWidget::winId() would make native
+    // windows of the controls of its parent, which the program must not have.
+    static xcb_window_t xid(const QWidget* w) {
+        return static_cast<xcb_window_t>(w->windowHandle()->winId());
+    }
+
     std::vector<std::uint32_t> property(const QWidget* w, const char* name) const {
-        return property(static_cast<xcb_window_t>(w->winId()), name);
+        return property(xid(w), name);
     }
 
     std::vector<std::uint32_t> property(xcb_window_t window, const char* name) const {
@@ -67,7 +77,7 @@ private:
     bool isAbove(const QWidget* upper, const QWidget* lower) const {
         const std::vector<std::uint32_t> stack = property(root(), "_NET_CLIENT_LIST_STACKING");
         const auto at = [&](const QWidget* w) {
-            return std::find(stack.begin(), stack.end(), static_cast<std::uint32_t>(w->winId()));
+            return std::find(stack.begin(), stack.end(), xid(w));
         };
         return at(upper) != stack.end() && at(lower) != stack.end() && at(upper) > at(lower);
     }
@@ -87,19 +97,33 @@ private Q_SLOTS:
         connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         window = std::make_unique<FrmQuarnel>();
         window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), kPatience));
         window->findChild<QPlainTextEdit*>("txtMsg")->setPlainText("Hi");
         translate();
         results = window->findChild<QWidget*>("frmDisplay");
         QVERIFY(results);
-        QVERIFY(QTest::qWaitForWindowExposed(results));
+        QVERIFY(QTest::qWaitForWindowExposed(results, kPatience));
     }
 
     void cleanupTestCase() { window.reset(); }
 
+    // Making the results window must not make native windows of the main
+    // window's controls, as QWidget::winId() on an owned window would.
+    void mainWindowHasNoNativeChildWindows() {
+        const auto cookie = xcb_query_tree(connection, xid(window.get()));
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, cookie, nullptr), &std::free);
+        QVERIFY(tree);
+        QCOMPARE(xcb_query_tree_children_length(tree.get()), 0);
+        for (const QWidget* child : window->findChildren<QWidget*>()) {
+            if (!child->isWindow())
+                QVERIFY2(!child->internalWinId(), qPrintable(child->objectName()));
+        }
+    }
+
     void resultsWindowBelongsToTheMainWindow() {
         QCOMPARE(property(results, "WM_TRANSIENT_FOR"),
-                 std::vector<std::uint32_t>{static_cast<std::uint32_t>(window->winId())});
+                 std::vector<std::uint32_t>{xid(window.get())});
     }
 
     void onlyTheMainWindowIsInTheTaskbar() {
@@ -118,9 +142,10 @@ private Q_SLOTS:
     }
 
     void translateActivatesTheResultsWindow() {
-        QTRY_COMPARE(property(root(), "_NET_ACTIVE_WINDOW"),
-                     std::vector<std::uint32_t>{static_cast<std::uint32_t>(results->winId())});
-        QTRY_VERIFY(results->findChild<QPlainTextEdit*>("txtBody")->hasFocus());
+        QTRY_COMPARE_WITH_TIMEOUT(property(root(), "_NET_ACTIVE_WINDOW"),
+                                  std::vector<std::uint32_t>{xid(results)}, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(results->findChild<QPlainTextEdit*>("txtBody")->hasFocus(),
+                                 kPatience);
     }
 
     void translateBringsTheResultsWindowToTheFront() {
@@ -130,10 +155,10 @@ private Q_SLOTS:
         cover.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cover));
         cover.activateWindow();
-        QTRY_VERIFY(isAbove(&cover, results));
+        QTRY_VERIFY_WITH_TIMEOUT(isAbove(&cover, results), kPatience);
         translate();
-        QTRY_VERIFY(isAbove(results, &cover));
-        QTRY_COMPARE(QApplication::activeWindow(), results);
+        QTRY_VERIFY_WITH_TIMEOUT(isAbove(results, &cover), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), results, kPatience);
     }
 
     // The user goes back with the window manager's Alt+Tab, which leaves the
@@ -141,9 +166,9 @@ private Q_SLOTS:
     void altTabGoesBackToTheMainWindow() {
         auto* message = window->findChild<QPlainTextEdit*>("txtMsg");
         translate();
-        QTRY_COMPARE(QApplication::activeWindow(), results);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), results, kPatience);
         QCOMPARE(QProcess::execute("xdotool", {"key", "alt+Tab"}), 0);
-        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.get(), kPatience);
         QVERIFY(results->isVisible());
         QTest::mouseClick(message->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(message->hasFocus());
