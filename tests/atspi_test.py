@@ -135,6 +135,53 @@ def run(program):
                     "1 16 10 0 0 1 0 0 0 1 0 0 0 1 N\\073.dat"],
           f"the listing reads as the two lines for Hi (read: {lines!r})")
 
+    width = found.get(("text", "Text width"))
+    if width is None:
+        return
+    # Back in the main window, whose focus is on Translate: Shift+Tab reaches
+    # the width, selected whole.
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quarnel$", "windowactivate",
+                    "--sync"],
+                   check=True)
+    subprocess.run(["xdotool", "key", "--delay", "100", "shift+Tab"], check=True)
+    check_width_heard_whole(width, "640", "after Shift+Tab")
+    # A bad width warns; dismissing the warning selects the width again.
+    subprocess.run(["xdotool", "type", "--delay", "50", "abc"], check=True)
+    subprocess.run(["xdotool", "key", "--delay", "200", "Tab", "Return"], check=True)
+    time.sleep(1)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    check_width_heard_whole(width, "abc", "after the warning")
+
+
+def check_width_heard_whole(width, value, when):
+    """What a screen reader asks of the width box to speak it: every character."""
+    focused = wait_for(lambda: width if width.getState().contains(pyatspi.STATE_FOCUSED)
+                       else None, 10)
+    check(focused is not None, f"{when}, the width box has the focus")
+    if focused is None:
+        active = subprocess.run(["xdotool", "getactivewindow", "getwindowname"],
+                                capture_output=True, text=True).stdout.strip()
+        print(f"       (the active window is {active!r}; width state "
+              f"{width.getState().getStates()})")
+        return
+    text = width.queryText()
+    count = text.characterCount
+    check(text.getText(0, count) == value, f"{when}, the width box reads {value!r}")
+    runs = [text.getAttributeRun(offset, False) for offset in range(count + 1)]
+    check(all((start, end) == (0, count) for _, start, end in runs),
+          f"{when}, one attribute run covers the whole width at every offset "
+          f"(read: {[(start, end) for _, start, end in runs]})")
+    check(text.getNSelections() == 1 and tuple(text.getSelection(0)) == (0, count),
+          f"{when}, the whole width is selected")
+    caret = text.caretOffset
+    line = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check(tuple(line) == (value, 0, count),
+          f"{when}, the line at the caret is the whole width (read: {tuple(line)!r})")
+    for offset in range(count):
+        character = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_CHAR)
+        check(tuple(character) == (value[offset], offset, offset + 1),
+              f"{when}, character {offset} is {value[offset]!r} (read: {tuple(character)!r})")
+
 
 if __name__ == "__main__":
     sys.exit(main())
