@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "frm_quarnel.h"
 
@@ -487,6 +488,22 @@ private Q_SLOTS:
         translate("Hi", "abc");
         QVERIFY(warning());
         QVERIFY(!results());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The cursor is busy while the listing goes into the box, the long part of
+    // a long Translate, and only then.
+    void translateShowsTheBusyCursorWhileItWorks() {
+        translate("A", "640");
+        QVERIFY(!QApplication::overrideCursor());
+        std::optional<Qt::CursorShape> whileSetting;
+        connect(body(), &QPlainTextEdit::textChanged, this, [&] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            whileSetting = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
+        translate("B", "640");
+        QCOMPARE(whileSetting, std::optional(Qt::WaitCursor));
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void oneResultsWindowHoldsTheLatestListing() {
