@@ -14,7 +14,7 @@ test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-f
 # Google Benchmark's sources (apt-get source), Wine, NSIS and the checks.
 windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
          binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64 nsis zip unzip icoutils
-         fonts-dejavu-core xvfb xauth openbox x11-utils xdotool)
+         fonts-dejavu-core xz-utils xvfb xauth openbox x11-utils xdotool)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
@@ -44,6 +44,21 @@ else
     echo "Install them with: apt-get install ${missing[*]}" >&2
     exit 1
 fi
+# Another apt, such as unattended upgrades in a new machine's first hour, may
+# hold apt's locks for a while: wait for them, up to 10 minutes, rather than
+# fail. apt-get update takes no time-out for its lock, so it is tried again.
+update() {
+    local output
+    for attempt in $(seq 120); do
+        output=$("${sudo[@]}" apt-get update 2>&1) && return 0
+        grep -q 'Could not get lock' <<<"$output" || break
+        [[ $attempt -eq 1 ]] && echo "Another apt holds its lock; waiting for it, up to 10 minutes."
+        sleep 5
+    done
+    echo "$output" >&2
+    return 1
+}
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y \
+    --no-install-recommends "${missing[@]}"
