@@ -54,8 +54,8 @@ public:
                 const auto baseline = stats_[ratio.baseline].find(args);
                 if (baseline == stats_[ratio.baseline].end()) continue;
                 const double median = subject.median / baseline->second.median;
-                out << "ratio " << ratio.title << " at " << args << ": " << median
-                    << " (medians of " << subject.runs << " and " << baseline->second.runs
+                out << "ratio " << ratio.title << (args.empty() ? "" : " at " + args) << ": "
+                    << median << " (medians of " << subject.runs << " and " << baseline->second.runs
                     << " runs; ratio of minimums " << subject.min / baseline->second.min << ")";
                 if (ratio.includes_baseline && median < 1) out << ", below 1: noise";
                 out << "\n";

@@ -7,12 +7,8 @@
 # Run through tests/with_x_server.sh. Usage: check_installer.sh INSTALLER.EXE
 set -uo pipefail
 installer=$(realpath "$1")
-home=$(mktemp -d)
-export HOME=$home WINEPREFIX=$home/prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null; rm -rf "$home"' EXIT
-wineboot --init >/dev/null 2>&1
+source "$(dirname "$0")/fresh_prefix.sh"
+trap wine_prefix_end EXIT
 failures=0
 check() { if "${@:2}"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
 

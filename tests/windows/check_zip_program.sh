@@ -9,19 +9,14 @@
 # Usage: check_zip_program.sh QUARNEL.ZIP CLIPBOARD_TEXT.EXE
 set -euo pipefail
 zip=$1 clipboard=$2
-work=$(mktemp -d)
-export HOME=$work WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot --init >/dev/null 2>&1
-unzip -q "$zip" -d "$work/unpacked"
-wine "$work"/unpacked/*/quarnel.exe >/dev/null 2>&1 &
+source "$(dirname "$0")/fresh_prefix.sh"
+unzip -q "$zip" -d "$wine_home/unpacked"
+wine "$wine_home"/unpacked/*/quarnel.exe >/dev/null 2>&1 &
 app=$!
 end() {
     kill $app 2>/dev/null || true
     wait $app 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work" || true
+    wine_prefix_end
 }
 trap end EXIT
 failures=0
