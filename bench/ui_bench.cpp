@@ -2,8 +2,12 @@
 // The windows on long messages, offscreen, each against a bare QPlainTextEdit
 // doing the same: the first Translate, which makes the results window, and a
 // repeated one, from the click to the listing shown; a keystroke at the end of
-// a long message; and pasting a long message. Run with
+// a long message; pasting a long message; and Ctrl+A and Ctrl+C on a long
+// listing. Run with
 //   QT_QPA_PLATFORM=offscreen build/bench/ui_bench
+// and, for Ctrl+A and Ctrl+C on X11, where selecting offers the primary
+// selection, on Xvfb:
+//   tests/with_x_server.sh build/bench/ui_bench --benchmark_filter='SelectAll|Copy'
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -165,6 +169,61 @@ void BM_Paste(benchmark::State& state) {
 
 void BM_BarePaste(benchmark::State& state) { PasteInto(state, BareMessageBox().get()); }
 
+// Ctrl+A on the listing, which on X11 also offers it as the primary
+// selection, and Ctrl+C once it is selected.
+void SelectAllIn(benchmark::State& state, QPlainTextEdit* box) {
+    box->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+}
+
+void CopyFrom(benchmark::State& state, QPlainTextEdit* box) {
+    box->setFocus();
+    box->selectAll();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+}
+
+QPlainTextEdit* ListingOfWindow(quarnel::FrmQuarnel& window) {
+    Translate(window);
+    return window.findChild<QPlainTextEdit*>("txtBody");
+}
+
+std::unique_ptr<QPlainTextEdit> ShownBareListing(qsizetype letters) {
+    auto box = BareListingBox();
+    box->setPlainText(ListingOf(Letters(letters)));
+    box->show();
+    QCoreApplication::processEvents();
+    return box;
+}
+
+void BM_SelectAll(benchmark::State& state) {
+    auto window = MainWindow(Letters(state.range(0)));
+    SelectAllIn(state, ListingOfWindow(*window));
+}
+
+void BM_BareSelectAll(benchmark::State& state) {
+    SelectAllIn(state, ShownBareListing(state.range(0)).get());
+}
+
+void BM_Copy(benchmark::State& state) {
+    auto window = MainWindow(Letters(state.range(0)));
+    CopyFrom(state, ListingOfWindow(*window));
+}
+
+void BM_BareCopy(benchmark::State& state) {
+    CopyFrom(state, ShownBareListing(state.range(0)).get());
+}
+
 void LongOnly(benchmark::internal::Benchmark* b) {
     b->Arg(kLong)->Unit(benchmark::kMillisecond);
     quarnel::bench::WithMinimum(b);
@@ -189,6 +248,10 @@ BENCHMARK(BM_KeystrokeAtEnd)->Apply(Messages);
 BENCHMARK(BM_BareKeystrokeAtEnd)->Apply(Messages);
 BENCHMARK(BM_Paste)->Apply(Messages);
 BENCHMARK(BM_BarePaste)->Apply(Messages);
+BENCHMARK(BM_SelectAll)->Apply(Sizes);
+BENCHMARK(BM_BareSelectAll)->Apply(Sizes);
+BENCHMARK(BM_Copy)->Apply(Sizes);
+BENCHMARK(BM_BareCopy)->Apply(Sizes);
 
 }  // namespace
 
@@ -199,5 +262,7 @@ int main(int argc, char** argv) {
         {{"BM_FirstTranslate", "BM_NewBareBox", "first Translate / new bare text box", true},
          {"BM_Translate", "BM_BareTextBox", "Translate / bare text box", true},
          {"BM_KeystrokeAtEnd", "BM_BareKeystrokeAtEnd", "keystroke / bare text box", false},
-         {"BM_Paste", "BM_BarePaste", "paste / bare text box", false}});
+         {"BM_Paste", "BM_BarePaste", "paste / bare text box", false},
+         {"BM_SelectAll", "BM_BareSelectAll", "Ctrl+A on the listing / bare text box", false},
+         {"BM_Copy", "BM_BareCopy", "Ctrl+C of the listing / bare text box", false}});
 }
