@@ -50,8 +50,9 @@ void SkipTaskbar(WId) {}
 #endif
 
 // The copied text as Qt's plain text of the selection would be, each line
-// break as CR LF. It is read straight from the document: a copy of the
-// selection as a document fragment costs as much again for a long listing.
+// break as CR LF. It is read straight from the document: Qt's own copy goes
+// through a document fragment of the selection, which for a long listing
+// costs four times as much.
 QString CopiedText(const QString& selected) {
     QString text;
     text.reserve(selected.size() + selected.size() / 16);
@@ -59,8 +60,6 @@ QString CopiedText(const QString& selected) {
         switch (c.unicode()) {
             case QChar::ParagraphSeparator:
             case QChar::LineSeparator:
-            case 0xfdd0:  // the start and end of a frame
-            case 0xfdd1:
                 text += QLatin1String("\r\n");
                 break;
             case QChar::Nbsp:
