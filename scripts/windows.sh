@@ -14,7 +14,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cma
     -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release \
     -DQUARNEL_WERROR=ON -DQUARNEL_UI=ON -DQUARNEL_TESTS=ON -DQUARNEL_BENCH=ON
 cmake --build "$build"
-(cd "$build" && cpack >/dev/null 2>&1)
+(cd "$build" && cpack >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
 # A Wine prefix of the build's own, in a home of its own, with no menu
 # entries written for the desktop. Its wineserver and Wine's own services are
