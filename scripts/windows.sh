@@ -21,8 +21,8 @@ cmake --build "$build"
 # started apart from CTest, which would otherwise wait on the pipes they keep.
 export HOME=$build/wine-home WINEPREFIX=$build/wine-home/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
-mkdir -p "$HOME"
-wineserver -k 2>/dev/null || true
+mkdir -p "$WINEPREFIX"
+wineserver -k 2>/dev/null && wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot --init >/dev/null 2>&1
