@@ -61,8 +61,10 @@ benchsrc=$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)
 jobs=$(nproc)
 cmake -S "$qtsrc" -B qt-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "${qt_settings[@]}" >qt-configure.log
-cmake --build qt-build --parallel "$jobs" >qt-build.log
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${qt_settings[@]}" >qt-configure.log ||
+    { tail -n 40 qt-configure.log >&2; exit 1; }
+echo "Building Qt for Windows into $prefix (about 30 CPU-minutes)..." >&2
+cmake --build qt-build --parallel "$jobs" >qt-build.log || { tail -n 40 qt-build.log >&2; exit 1; }
 cmake --install qt-build >/dev/null
 
 for lib in "/usr/src/googletest" "$benchsrc"; do
@@ -82,8 +84,7 @@ done
     echo "configured with:"
     printf '  %s\n' "${qt_settings[@]}"
 } >"$prefix/QT-SOURCE.txt"
-cp "$qtsrc/LICENSES/LGPL-3.0-only.txt" "$prefix/QT-LICENSE-LGPL-3.0.txt" 2>/dev/null ||
-    cp "$qtsrc/LICENSE.LGPL3" "$prefix/QT-LICENSE-LGPL-3.0.txt"
+cp "$qtsrc/LICENSES/LGPL-3.0-only.txt" "$prefix/QT-LICENSE-LGPL-3.0.txt"
 touch "$prefix/.complete"
 cd / && rm -rf "$work"
 echo "$prefix"
