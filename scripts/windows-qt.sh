@@ -63,7 +63,7 @@ cmake -S "$qtsrc" -B qt-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${qt_settings[@]}" >qt-configure.log ||
     { tail -n 40 qt-configure.log >&2; exit 1; }
-echo "Building Qt for Windows into $prefix (about 30 CPU-minutes)..." >&2
+echo "Building Qt for Windows into $prefix (about 40 CPU-minutes)..." >&2
 cmake --build qt-build --parallel "$jobs" >qt-build.log || { tail -n 40 qt-build.log >&2; exit 1; }
 cmake --install qt-build >/dev/null
 
