@@ -94,26 +94,25 @@ QString AccessibleLineEdit::text(int start, int end) const {
     return edit()->text().mid(start, end - start);
 }
 
-// An offset of -2 stands for the caret.
+// An offset of -2 stands for the caret. A hidden text reads as empty, for
+// which Qt's own boundary search finds no text.
+int AccessibleLineEdit::offsetOrCaret(int offset) const {
+    return offset == -2 ? cursorPosition() : offset;
+}
+
 QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
                                              int* start, int* end) const {
-    if (hides()) return *start = *end = -1, QString();
-    return QAccessibleTextInterface::textBeforeOffset(offset == -2 ? cursorPosition() : offset,
-                                                      type, start, end);
+    return QAccessibleTextInterface::textBeforeOffset(offsetOrCaret(offset), type, start, end);
 }
 
 QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
                                             int* start, int* end) const {
-    if (hides()) return *start = *end = -1, QString();
-    return QAccessibleTextInterface::textAfterOffset(offset == -2 ? cursorPosition() : offset, type,
-                                                     start, end);
+    return QAccessibleTextInterface::textAfterOffset(offsetOrCaret(offset), type, start, end);
 }
 
 QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                                          int* end) const {
-    if (hides()) return *start = *end = -1, QString();
-    return QAccessibleTextInterface::textAtOffset(offset == -2 ? cursorPosition() : offset, type,
-                                                  start, end);
+    return QAccessibleTextInterface::textAtOffset(offsetOrCaret(offset), type, start, end);
 }
 
 void AccessibleLineEdit::removeSelection(int index) {

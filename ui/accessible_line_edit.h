@@ -53,6 +53,7 @@ public:
 private:
     QLineEdit* edit() const;
     bool hides() const;
+    int offsetOrCaret(int offset) const;
 };
 
 }  // namespace quarnel
