@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ratio_reporter.h"
@@ -64,16 +65,14 @@ void BareWindow(benchmark::State& state) {
     StartUntilShown(state, L"bare_window.exe", L"Bare window");
 }
 
-BENCHMARK(Quarnel)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Apply(quarnel::bench::WithMinimum);
-BENCHMARK(BareWindow)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Apply(quarnel::bench::WithMinimum);
+// Three starts a run: each start takes a few hundred milliseconds under Wine.
+void Starts(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    quarnel::bench::WithMinimum(b);
+}
+
+BENCHMARK(Quarnel)->Apply(Starts);
+BENCHMARK(BareWindow)->Apply(Starts);
 
 }  // namespace
 
