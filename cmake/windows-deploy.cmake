@@ -3,7 +3,6 @@
 # before imports, as their import tables say; the rest are Windows' own.
 # Then strips every program file. Needs OBJDUMP, STRIP and DLL_DIRS set.
 set(root "${CMAKE_INSTALL_PREFIX}")
-set(available)
 foreach(dir ${DLL_DIRS})
     file(GLOB dlls "${dir}/*.dll")
     foreach(dll ${dlls})
