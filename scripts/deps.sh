@@ -13,7 +13,7 @@ test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-f
 # For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
 # Google Benchmark's sources (apt-get source), Wine, NSIS and the checks.
 windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
-         binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64 nsis zip unzip icoutils
+         binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64 nsis unzip icoutils
          fonts-dejavu-core xz-utils xvfb xauth openbox x11-utils xdotool)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
