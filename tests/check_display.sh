@@ -43,4 +43,24 @@ expect "an X server that refuses" 1 'cannot open the X display ":[0-9]+"' \
 expect "QT_QPA_PLATFORM alone" 124 '' QT_QPA_PLATFORM=offscreen timeout 3 "$program"
 expect "-platform" 124 '' timeout 3 "$program" -platform offscreen
 
+# A Wayland socket that accepts, named within XDG_RUNTIME_DIR: the program
+# leaves it to Qt, whatever Qt then makes of this one, which speaks nothing.
+runtime=$(mktemp -d)
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(); time.sleep(30)' \
+    "$runtime/quarnel-test-0" &
+listener=$!
+for _ in $(seq 50); do [[ -S $runtime/quarnel-test-0 ]] && break; sleep 0.1; done
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=quarnel-test-0 XDG_RUNTIME_DIR="$runtime" \
+    timeout 3 "$program" 2>"$err" >/dev/null
+if grep -q '^quarnel:' "$err"; then
+    echo "FAILED a Wayland socket that accepts: the program refused it:"
+    cat "$err"
+    failures=$((failures + 1))
+else
+    echo "ok     a Wayland socket that accepts is left to Qt"
+fi
+kill $listener 2>/dev/null
+rm -rf "$runtime"
+
 [[ $failures -eq 0 ]]
