@@ -26,6 +26,17 @@ struct Ratio {
     bool includes_baseline;
 };
 
+// Whether a run was skipped or failed: Google Benchmark 1.8 and later say so
+// in `skipped`, earlier ones in `error_occurred`.
+template <typename Run>
+bool Skipped(const Run& run) {
+    if constexpr (requires { run.skipped; }) {
+        return static_cast<bool>(run.skipped);
+    } else {
+        return run.error_occurred;
+    }
+}
+
 // Every benchmark reports the least of its runs besides their median.
 inline void WithMinimum(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics(
@@ -38,7 +49,7 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.error_occurred) continue;
+            if (run.run_type != Run::RT_Aggregate || Skipped(run)) continue;
             Stats& stats = stats_[run.run_name.function_name][run.run_name.args];
             stats.runs = run.repetitions;
             if (run.aggregate_name == "median") stats.median = run.GetAdjustedRealTime();
