@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test|art|windows
+# when any is missing. Usage: scripts/deps.sh run|test|art|windows|chroot
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
 run=("${build[@]}" qt6-qpa-plugins)
-test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
-      desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db
+      desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
       dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick)
 # For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
 # Google Benchmark's sources (apt-get source), Wine, NSIS and the checks.
@@ -18,13 +18,16 @@ windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
+# For the test run on another Debian release, in a chroot.
+chroot=(debootstrap debian-archive-keyring iproute2 git)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
     test) wanted=("${test[@]}") ;;
     art) wanted=("${art[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows" >&2; exit 2 ;;
+    chroot) wanted=("${chroot[@]}") ;;
+    *) echo "usage: $0 run|test|art|windows|chroot" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -60,5 +63,6 @@ update() {
 }
 echo "Installing: ${missing[*]}"
 update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y \
+# sudo passes on no environment, so the frontend goes through env.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
     --no-install-recommends "${missing[@]}"
