@@ -39,7 +39,7 @@ expect "both set, neither there" 1 \
     "cannot open the X display \"$free_display\" or the Wayland display \"/nonexistent/wayland-0\"" \
     DISPLAY="$free_display" WAYLAND_DISPLAY=/nonexistent/wayland-0 "$program"
 expect "an X server that refuses" 1 'cannot open the X display ":[0-9]+"' \
-    xvfb-run -a sh -c 'XAUTHORITY=/nonexistent exec "$0"' "$program"
+    "$(dirname "$0")/with_x_server.sh" sh -c 'unset QT_QPA_PLATFORM; XAUTHORITY=/nonexistent exec "$0"' "$program"
 expect "QT_QPA_PLATFORM alone" 124 '' QT_QPA_PLATFORM=offscreen timeout 3 "$program"
 expect "-platform" 124 '' timeout 3 "$program" -platform offscreen
 

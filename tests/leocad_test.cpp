@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loads a listing in LeoCAD, a real LDraw editor, against a small character set
 // made here, and checks from its Wavefront OBJ export that every character
-// model sits at its cell. Needs leocad and xvfb-run on PATH.
+// model sits at its cell. Needs leocad on PATH.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,7 +95,8 @@ TEST(LeoCad, ReadsEveryLineAsTheCharacterAtItsCell) {
 
     const std::string command = "cd '" + scratch.string() +
                                 "' && XDG_CONFIG_HOME=config LIBGL_ALWAYS_SOFTWARE=1 "
-                                "timeout 120 xvfb-run -a leocad -l library -obj out.obj model.ldr";
+                                "timeout 120 '" QUARNEL_WITH_X_SERVER
+                                "' leocad -l library -obj out.obj model.ldr";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     struct Cell {
