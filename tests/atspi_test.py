@@ -12,9 +12,10 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 failures = []
+LABEL, TEXT = pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT
 
 
 def check(ok, what):
@@ -48,7 +49,12 @@ def window(app, caption):
 
 
 def controls(frame):
-    return {(child.getRoleName(), child.name): child for child in frame}
+    return {(child.getRole(), child.name): child for child in frame}
+
+
+def role_name(role):
+    """The role's name as the installed libatspi spells it ("push button" or "button")."""
+    return Atspi.role_get_name(role)
 
 
 def targets(accessible, relation):
@@ -86,15 +92,18 @@ def run(program):
         return
 
     found = controls(main_window)
-    for role, name in [("label", "Message:"), ("text", "Message"), ("label", "Text Width:"),
-                       ("text", "Text width"), ("push button", "Translate")]:
-        check((role, name) in found, f"the main window holds the {role} {name!r}")
-    for label, box in [("Message:", "Message"), ("Text Width:", "Text width")]:
-        if ("label", label) in found and ("text", box) in found:
-            check(targets(found[("label", label)], pyatspi.RELATION_LABEL_FOR) == [box],
-                  f"{label!r} is the label for {box!r}")
-            check(targets(found[("text", box)], pyatspi.RELATION_LABELLED_BY) == [label],
-                  f"{box!r} is labelled by {label!r}")
+    for role, name in [(LABEL, "Message:"), (TEXT, "Message"), (LABEL, "Text Width:"),
+                       (TEXT, "Text width"), (pyatspi.ROLE_PUSH_BUTTON, "Translate")]:
+        check((role, name) in found, f"the main window holds the {role_name(role)} {name!r}")
+    for caption, box in [("Message:", "Message"), ("Text Width:", "Text width")]:
+        if (LABEL, caption) in found and (TEXT, box) in found:
+            check(targets(found[(LABEL, caption)], pyatspi.RELATION_LABEL_FOR) == [box],
+                  f"{caption!r} is the label for {box!r}")
+            check(targets(found[(TEXT, box)], pyatspi.RELATION_LABELLED_BY) == [caption],
+                  f"{box!r} is labelled by {caption!r}")
+        if (TEXT, box) in found:
+            check(found[(TEXT, box)].getState().contains(pyatspi.STATE_EDITABLE),
+                  f"{box!r} is editable")
 
     # Keys go to the active window, so wait until the window manager has made
     # the main window active.
@@ -125,7 +134,7 @@ def run(program):
     check(is_window(results), "the results window is a window named QUARNEL Results")
     if results is None:
         return
-    body = controls(results).get(("text", "Listing"))
+    body = controls(results).get((TEXT, "Listing"))
     check(body is not None, "the results window holds the text 'Listing'")
     if body is None:
         return
@@ -135,7 +144,7 @@ def run(program):
                     "1 16 10 0 0 1 0 0 0 1 0 0 0 1 N\\073.dat"],
           f"the listing reads as the two lines for Hi (read: {lines!r})")
 
-    width = found.get(("text", "Text width"))
+    width = found.get((TEXT, "Text width"))
     if width is None:
         return
     # Back in the main window, whose focus is on Translate: Shift+Tab reaches
@@ -151,6 +160,17 @@ def run(program):
     time.sleep(1)
     subprocess.run(["xdotool", "key", "Return"], check=True)
     check_width_heard_whole(width, "abc", "after the warning")
+    check_caret_followed(width)
+
+
+def check_caret_followed(width):
+    """A screen reader speaks the character at the caret as the caret moves."""
+    for keys, offset in [(["End"], 3), (["Home", "Right"], 1), (["Right"], 2), (["Home"], 0)]:
+        subprocess.run(["xdotool", "key", "--delay", "100", *keys], check=True)
+        text = width.queryText()
+        moved = wait_for(lambda: text if text.caretOffset == offset else None, 5)
+        check(moved is not None,
+              f"after {'+'.join(keys)} the caret is at {offset} (read: {text.caretOffset})")
 
 
 def check_width_heard_whole(width, value, when):
