@@ -4,6 +4,9 @@
 # what a desktop finds there.
 # Usage: tests/check_install.sh stage|deb BUILD_DIR
 set -euo pipefail
+# Debian 13 gives ordinary users the umask 002; what is installed must not
+# take its folders' modes from it.
+umask 002
 kind=$1
 build=$(realpath "$2")
 id=org.quarnel.Quarnel
@@ -35,15 +38,23 @@ case $kind in
         for library in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins; do
             [[ $depends == *"$library"* ]] || { echo "Depends lacks $library: $depends" >&2; exit 1; }
         done
-        # Debian's own checks pass with no error and no warning.
-        report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) ||
-            { echo "lintian: $report" >&2; exit 1; }
+        # Debian's own checks pass with no error and no warning. Debian 13's
+        # lintian also runs appstreamcli validate-tree and warns of any warning
+        # it gives; this test runs that below, with only the homepage allowed.
+        suppressed=()
+        if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+            suppressed=(--suppress-tags appstream-metadata-validation-failed)
+        fi
+        report=$(lintian --fail-on error,warning --tag-display-limit 0 "${suppressed[@]}" \
+                 "$deb" 2>&1) || { echo "lintian: $report" >&2; exit 1; }
         dpkg-deb -x "$deb" "$work/root"
         root=$work/root/usr
         ;;
     *) echo "usage: $0 stage|deb BUILD_DIR" >&2; exit 2 ;;
 esac
 
+loose=$(find "$root" -type d ! -perm 0755)
+[[ -z $loose ]] || { echo "folders not 0755: $loose" >&2; exit 1; }
 for file in "${expected[@]}"; do
     [[ -f $root/$file ]] || { echo "missing: $file" >&2; exit 1; }
 done
@@ -54,7 +65,14 @@ done
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$metainfo"
+# The one thing AppStream may miss is a homepage: Quarnel has none yet, and
+# names none rather than a made-up one. AppStream 1.0 warns of that, earlier
+# ones have no such check.
+appstream=$(appstreamcli --version | sed -n 's/^AppStream version: *//p')
+allowed=()
+if dpkg --compare-versions "$appstream" ge 1.0; then allowed=(--override=url-homepage-missing=info); fi
+appstreamcli validate --no-net "${allowed[@]}" "$metainfo"
+appstreamcli validate-tree --no-net "${allowed[@]}" "$root/.."
 
 # The files name each other: the menu entry the program and the icon, the
 # metainfo the menu entry and the program.
