@@ -8,6 +8,8 @@ scripts/deps.sh test
 cmake -S . -B build-sanitize -G Ninja -DQUARNEL_WERROR=ON -DQUARNEL_SANITIZE=ON \
     -DQUARNEL_UI=ON -DQUARNEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Debian's Qt keeps no frame pointers: only the slower unwinder sees whole
+# stacks through it, which the leak suppressions match on.
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=fast_unwind_on_malloc=0 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
     ctest --test-dir build-sanitize --output-on-failure -L 'unit|gui|x11'
