@@ -1,7 +1,8 @@
 # Run by cmake --install for the Windows build: copies beside quarnel.exe
 # every DLL from the given folders that it, the plugins, or a DLL copied
 # before imports, as their import tables say; the rest are Windows' own.
-# Then strips every program file. Needs OBJDUMP, STRIP and DLL_DIRS set.
+# Then strips every program file. Needs OBJDUMP, STRIP, DLL_DIRS and PLUGINS
+# (the plugins' paths in the folder) set.
 set(root "${CMAKE_INSTALL_PREFIX}")
 foreach(dir ${DLL_DIRS})
     file(GLOB dlls "${dir}/*.dll")
@@ -14,8 +15,10 @@ foreach(dir ${DLL_DIRS})
     endforeach()
 endforeach()
 
-set(pending "${root}/quarnel.exe" "${root}/platforms/qwindows.dll"
-            "${root}/styles/qwindowsvistastyle.dll")
+set(pending "${root}/quarnel.exe")
+foreach(plugin ${PLUGINS})
+    list(APPEND pending "${root}/${plugin}")
+endforeach()
 while(pending)
     list(POP_FRONT pending binary)
     execute_process(COMMAND "${OBJDUMP}" -p "${binary}" OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)

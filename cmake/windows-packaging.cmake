@@ -15,14 +15,24 @@ get_filename_component(winpthread_dir ${winpthread} DIRECTORY)
 # Where the import tables' DLLs are looked for, in order.
 set(QUARNEL_DLL_DIRS ${QUARNEL_QT_BIN} ${gcc_runtime_dir} ${winpthread_dir})
 
-# Qt loads these by name, so no import table lists them.
-install(FILES ${QUARNEL_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION platforms)
-install(FILES ${QUARNEL_QT_PREFIX}/plugins/styles/qwindowsvistastyle.dll DESTINATION styles)
+# Qt loads these by name, so no import table lists them. Qt 6.7 renamed the
+# style of Windows 10 and 11 from windowsvista to modernwindows.
+set(QUARNEL_QT_PLUGINS platforms/qwindows.dll)
+if(Qt6_VERSION VERSION_LESS 6.7)
+    list(APPEND QUARNEL_QT_PLUGINS styles/qwindowsvistastyle.dll)
+else()
+    list(APPEND QUARNEL_QT_PLUGINS styles/qmodernwindowsstyle.dll)
+endif()
+foreach(plugin ${QUARNEL_QT_PLUGINS})
+    get_filename_component(folder ${plugin} DIRECTORY)
+    install(FILES ${QUARNEL_QT_PREFIX}/plugins/${plugin} DESTINATION ${folder})
+endforeach()
 
 install(CODE "
     set(OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(STRIP \"${CMAKE_STRIP}\")
     set(DLL_DIRS \"${QUARNEL_DLL_DIRS}\")
+    set(PLUGINS \"${QUARNEL_QT_PLUGINS}\")
     include(\"${CMAKE_CURRENT_LIST_DIR}/windows-deploy.cmake\")")
 
 # The licences: Quarnel's, Qt's LGPL with a note of the source and settings

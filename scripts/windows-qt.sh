@@ -8,20 +8,24 @@ set -euo pipefail
 here=$(realpath "$(dirname "$0")/..")
 toolchain=$here/cmake/mingw-w64.cmake
 
+# The same Qt as the machine's own: Debian 12 has 6.4, Debian 13 has 6.8,
+# whose Windows platform no longer builds without DirectWrite.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+no_direct_write=(-DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF)
+if dpkg --compare-versions "$qt_version" ge 6.8; then no_direct_write=(); fi
 # Only what Quarnel uses: Core, Gui, Widgets and Test, the windows and offscreen
-# platforms and the windowsvista style, with Qt's own copies of the libraries.
+# platforms and the Windows style, with Qt's own copies of the libraries.
 qt_settings=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_testlib=ON
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF
-    -DINPUT_opengl=no -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF
+    -DINPUT_opengl=no "${no_direct_write[@]}"
     -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_freetype=ON
 )
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 hash=$( (echo "$qt_version $compiler"; printf '%s\n' "${qt_settings[@]}") | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel
@@ -39,9 +43,7 @@ cd "$work"
 # The sources come through an apt configuration of this script's own, which
 # adds Debian's source archive at the address the system's Debian entry uses;
 # the machine's own apt sources are left as they are.
-uri=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-      head -n 1 | tr -d " " || true)
-: "${uri:=http://deb.debian.org/debian}"
+uri=$("$here/scripts/debian-archive.sh")
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 cat >apt/sources.list.d/quarnel-src.sources <<SOURCES
 Types: deb-src

@@ -4,9 +4,10 @@
 # quarnel.exe, its plugins or a DLL in the folder imports, as their import
 # tables say, is in the folder or is part of Windows. Its program files are
 # stripped, and the licence texts are there.
-# Usage: check_zip.sh QUARNEL.ZIP
+# Usage: check_zip.sh QUARNEL.ZIP PLUGIN...   (the plugins' paths in the folder)
 set -euo pipefail
 zip=$1
+plugins=("${@:2}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
@@ -18,7 +19,7 @@ mapfile -t tops < <(ls "$work")
 folder=$work/${tops[0]}
 
 # DLLs that every 64-bit Windows 10 or 11 has in System32.
-windows=" advapi32 authz bcrypt comctl32 comdlg32 crypt32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 "
+windows=" advapi32 authz bcrypt comctl32 comdlg32 crypt32 d3d9 d3d11 d3d12 dwmapi dwrite dxgi gdi32 "
 windows+="imm32 kernel32 mpr msvcrt netapi32 ntdll ole32 oleaut32 setupapi shcore shell32 "
 windows+="shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 "
 declare -A here
@@ -39,7 +40,8 @@ for program in "$folder"/quarnel.exe "$folder"/*.dll "$folder"/*/*.dll; do
         fail "$relative is not stripped"
     fi
 done
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+[[ ${#plugins[@]} -gt 0 ]] || fail "no plugins named to look for"
+for plugin in "${plugins[@]}"; do
     [[ -f $folder/$plugin ]] || fail "the folder has no $plugin"
 done
 for licence in LICENSE.txt licenses/QT-LICENSE-LGPL-3.0.txt licenses/QT-SOURCE.txt \
