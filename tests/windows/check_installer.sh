@@ -25,6 +25,21 @@ gone() {
     done
     return 1
 }
+# A key is gone only when reg says it cannot find it: any other failure of
+# reg, such as Wine's under load, is no answer and fails.
+key_gone() {
+    local output
+    for _ in $(seq 150); do
+        if output=$(wine reg query "$1" 2>&1); then
+            sleep 0.2
+            continue
+        fi
+        [[ $output == *"Unable to find the specified registry key"* ]] && return 0
+        echo "reg query $1 failed: $output" >&2
+        return 1
+    done
+    return 1
+}
 shortcut() { [[ -n $(find "$menu" -iname 'Quarnel.lnk' 2>/dev/null) ]]; }
 
 wine "$installer" /S
@@ -51,7 +66,7 @@ wait $app 2>/dev/null
 wine "$folder/Uninstall.exe" /S
 check "uninstalling removes the program's folder" gone test -e "$folder"
 check "uninstalling removes the shortcut" gone shortcut
-check "uninstalling removes the uninstaller entry" gone key_exists "$uninstall"
-check "uninstalling removes the vendor's key" gone key_exists "$vendor"
+check "uninstalling removes the uninstaller entry" key_gone "$uninstall"
+check "uninstalling removes the vendor's key" key_gone "$vendor"
 check "uninstalling leaves no Start-menu folder" gone test -e "$menu/Quarnel"
 [[ $failures -eq 0 ]]
