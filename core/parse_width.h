@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Reads the text width typed into the main window.
+// Reads the text width as the user typed it.
 #pragma once
 
 #include <cstdint>
