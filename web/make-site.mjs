@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// Makes the two forms of the page from its sources and the compiled core:
+//   site/         the page as a folder for any static web server, with its
+//                 manifest, icons and service worker;
+//   quarnel.html  the same page as one file that works from disk: its style,
+//                 scripts and module inside, and a policy that allows exactly
+//                 those (the module is read from a data: address).
+// Usage: node make-site.mjs OUT WEB_DIR DESKTOP_DIR CORE_JS CORE_WASM CORE_ONE_FILE_JS
+import {createHash} from 'node:crypto';
+import {copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {basename, join} from 'node:path';
+
+const [out, web, desktop, coreJs, coreWasm, coreOneFileJs] = process.argv.slice(2);
+const read = (path) => readFileSync(path, 'utf8');
+const sha256 = (data) => createHash('sha256').update(data).digest('base64');
+
+function replaceOnce(text, from, to) {
+    if (!text.includes(from)) throw new Error(`make-site.mjs: no ${from} to replace`);
+    return text.replace(from, () => to);
+}
+
+function makeSite() {
+    const site = join(out, 'site');
+    rmSync(site, {recursive: true, force: true});
+    mkdirSync(join(site, 'icons'), {recursive: true});
+    const files =
+        ['index.html', 'quarnel.css', 'main.js', 'page.js', 'core.js', 'manifest.webmanifest'];
+    for (const file of files) copyFileSync(join(web, file), join(site, file));
+    copyFileSync(coreJs, join(site, 'quarnel-core.js'));
+    copyFileSync(coreWasm, join(site, 'quarnel-core.wasm'));
+    copyFileSync(join(desktop, 'quarnel.svg'), join(site, 'icons', 'quarnel.svg'));
+    copyFileSync(join(desktop, 'icons', '256.png'), join(site, 'icons', '256.png'));
+    const cached = [
+        './', ...files, 'quarnel-core.js', 'quarnel-core.wasm', 'icons/quarnel.svg', 'icons/256.png'
+    ];
+    const version = createHash('sha256');
+    for (const file of cached.slice(1)) version.update(readFileSync(join(site, file)));
+    let worker =
+        replaceOnce(read(join(web, 'sw.js')), 'VERSION', version.digest('hex').slice(0, 16));
+    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(cached));
+    writeFileSync(join(site, 'sw.js'), worker);
+}
+
+// The page's modules as one script, in the order they import each other: each
+// loses its imports of the others and the word export.
+function bundle() {
+    const modules = [
+        read(coreOneFileJs),
+        ...['core.js', 'page.js', 'main.js'].map((file) => read(join(web, file)))
+    ];
+    return modules
+        .map(
+            (text) => text.replace(/^import .* from '\.\/[^']+';\n/gm, '')
+                          .replace(/^export default \w+;\s*$/gm, '')
+                          .replace(/^export (?=(async )?function |const |class )/gm, ''))
+        .join('\n');
+}
+
+function makeOneFile() {
+    const style = read(join(web, 'quarnel.css'));
+    const script = bundle();
+    for (const [text, tag] of [[style, '</style'], [script, '</script']]) {
+        if (text.toLowerCase().includes(tag)) throw new Error(`make-site.mjs: ${tag} inside`);
+    }
+    const icon = readFileSync(join(desktop, 'quarnel.svg')).toString('base64');
+    const policy =
+        `default-src 'none'; script-src 'sha256-${sha256(script)}' 'wasm-unsafe-eval'; ` +
+        `style-src 'sha256-${sha256(style)}'; img-src data:; connect-src data:; ` +
+        `base-uri 'none'; ` +
+        `form-action 'none'`;
+    let page = read(join(web, 'index.html'));
+    const sitePolicy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)"/);
+    if (!sitePolicy) throw new Error('make-site.mjs: index.html sets no Content-Security-Policy');
+    page = replaceOnce(page, sitePolicy[1], policy);
+    page =
+        replaceOnce(page, 'href="icons/quarnel.svg"', `href="data:image/svg+xml;base64,${icon}"`);
+    page = page.replace(/^<link rel="(apple-touch-icon|manifest|modulepreload)"[^>]*>\n/gm, '');
+    page =
+        replaceOnce(page, '<link rel="stylesheet" href="quarnel.css">', `<style>${style}</style>`);
+    page = replaceOnce(
+        page, '<script type="module" src="main.js"></script>',
+        `<script type="module">${script}</script>`);
+    writeFileSync(join(out, 'quarnel.html'), page);
+}
+
+makeSite();
+makeOneFile();
+console.log(`made ${join(out, 'site')}/ and ${join(out, 'quarnel.html')} (${basename(coreWasm)})`);
