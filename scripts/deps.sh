@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test|art|windows|chroot
+# when any is missing. Usage: scripts/deps.sh run|test|art|windows|web|chroot
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -18,6 +18,11 @@ windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
+# For the web page: Debian's emscripten (its optimiser needs node-acorn),
+# and the browsers its tests drive.
+web=(cmake ninja-build g++ emscripten node-acorn nodejs chromium firefox-esr)
+# npm may come with a node from elsewhere than Debian.
+command -v npm >/dev/null || web+=(npm)
 # For the test run on another Debian release, in a chroot.
 chroot=(debootstrap debian-archive-keyring iproute2 git)
 
@@ -26,8 +31,9 @@ case "${1:-}" in
     test) wanted=("${test[@]}") ;;
     art) wanted=("${art[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    web) wanted=("${web[@]}") ;;
     chroot) wanted=("${chroot[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows|chroot" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|art|windows|web|chroot" >&2; exit 2 ;;
 esac
 
 missing=()

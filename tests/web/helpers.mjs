@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// What the page's tests do as a user does: type and paste, press keys, click,
+// and copy, in a real browser. QUARNEL_WEB_BUILD names the web build's folder
+// (site/ and quarnel.html), QUARNEL_LISTING_OF the native listing program.
+import {execFileSync} from 'node:child_process';
+import {join} from 'node:path';
+
+export const kWebBuild = process.env.QUARNEL_WEB_BUILD ?? 'build-web';
+export const kSite = join(kWebBuild, 'site');
+export const kOneFile = join(kWebBuild, 'quarnel.html');
+
+// The listing that the native MakeListing makes of a message, with each line
+// break as CR LF, as both front ends pass it.
+export function nativeListing(message, width) {
+    const input = Buffer.from(message.replace(/\r\n|\r|\n/g, '\r\n'), 'utf16le');
+    return execFileSync(process.env.QUARNEL_LISTING_OF, [String(width)], {
+               input,
+               maxBuffer: 1 << 30,
+           })
+        .toString('latin1');
+}
+
+export async function allowClipboard(browser, url) {
+    await browser.defaultBrowserContext().overridePermissions(
+        new URL(url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+}
+
+// Opens the page and waits until it shows, which is when it works.
+export async function openPage(browser, url) {
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.goto(url);
+    await page.waitForSelector('#frmQuarnel:not([hidden])');
+    return page;
+}
+
+export async function withKeys(page, modifiers, key) {
+    for (const modifier of modifiers) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+}
+
+export const state = (page) => page.evaluate(() => {
+    const active = document.activeElement;
+    return {
+        focus: active.id,
+        start: active.selectionStart,
+        end: active.selectionEnd,
+        message: document.getElementById('txtMsg').value,
+    };
+});
+
+// Puts text in the focused box as a paste from the clipboard.
+export async function paste(page, text) {
+    await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+    await withKeys(page, ['Control'], 'KeyV');
+}
+
+// Replaces the message, typed or pasted, and the width, typed, from the
+// keyboard: focus from the keyboard selects the whole box.
+export async function enterMessage(page, message, width, how = 'paste') {
+    await page.focus('#txtWidth');
+    await withKeys(page, ['Shift'], 'Tab');
+    if (how === 'paste') {
+        await paste(page, message);
+    } else {
+        await page.keyboard.type(message);
+    }
+    await page.keyboard.press('Tab');
+    await withKeys(page, ['Control'], 'KeyA');
+    await page.keyboard.type(String(width));
+}
+
+export async function translate(page, key = null) {
+    if (key) {
+        await page.focus('#cmdGo');
+        await page.keyboard.press(key);
+    } else {
+        await page.click('#cmdGo');
+    }
+    await page.waitForFunction(() => document.activeElement.id === 'txtBody', {timeout: 5000});
+}
+
+// Ctrl+A, Ctrl+C in the listing box, and what the clipboard then holds.
+export async function copyListing(page) {
+    await page.focus('#txtBody');
+    await withKeys(page, ['Control'], 'KeyA');
+    await withKeys(page, ['Control'], 'KeyC');
+    return page.evaluate(() => navigator.clipboard.readText());
+}

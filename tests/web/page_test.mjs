@@ -1,0 +1,550 @@
+// SPDX-License-Identifier: MIT
+// The web page in a real browser, headless, served on 127.0.0.1 and opened
+// from disk: the listing against the native MakeListing, the keyboard and
+// focus rules, the warning, copying, the accessibility tree, offline use,
+// and what the page asks of the network and keeps. QUARNEL_BROWSER is
+// chromium (Debian's, the default) or firefox (Debian's firefox-esr), which
+// puppeteer drives without Chrome's DevTools protocol: the tests that need it
+// are Chromium's alone.
+// Run by ctest -L web (scripts/web.sh); see helpers.mjs for the settings.
+import assert from 'node:assert/strict';
+import {after, before, describe, it} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {launchChromium, launchFirefox} from './browsers.mjs';
+import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, nativeListing, openPage, paste, state, translate, withKeys} from './helpers.mjs';
+import {serve} from './serve.mjs';
+
+const kPrompt = '<Enter message here>';
+const kHelp = 'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
+
+const kFirefox = process.env.QUARNEL_BROWSER === 'firefox';
+// For the tests that ask Chrome's DevTools protocol.
+const kChromiumOnly = {
+    skip: kFirefox && 'needs Chrome\'s DevTools protocol'
+};
+
+let browser;
+let server;
+
+before(async () => {
+    server = await serve(kSite);
+    browser = await (kFirefox ? launchFirefox() : launchChromium());
+    if (!kFirefox) await allowClipboard(browser, server.url);
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+});
+
+describe('the listing', () => {
+    const long = Array.from({length: 65000}, (_, i) => 'Quarnel 7\t\r\n'[i % 12]).join('');
+    const cases = [
+        {name: 'Hi, typed', message: 'Hi', width: 640, how: 'type'},
+        {name: 'a line break, typed', message: 'Line one\nLINE 2', width: 640, how: 'type'},
+        {name: 'tabs that wrap', message: 'ab\tcd\t\t\t\t\t\t\tef\tg', width: 640},
+        {name: 'CR LF, lone CR and lone LF', message: 'one\r\ntwo\rthree\nfour', width: 640},
+        {name: 'wrapping at the width', message: 'W'.repeat(65) + ' x'.repeat(40), width: 640},
+        {name: 'accents, surrogate pairs and emoji', message: 'é A😀B 漢字 9🏳️‍🌈z', width: 100},
+        {name: 'width 0', message: 'ab c', width: 0},
+        {name: 'a negative width', message: 'ab c', width: -5},
+        {name: 'the largest width', message: 'far\tand wide', width: 2147483647},
+        {name: 'the smallest width', message: 'far\tand wide', width: -2147483648},
+        {name: 'a fraction, rounded half to even', message: 'x'.repeat(12), width: '100.5', as: 100},
+        {name: '65,000 characters', message: long, width: 640},
+    ];
+    let page;
+    before(async () => {
+        page = await openPage(browser, server.url);
+    });
+
+    for (const {name, message, width, as, how} of cases) {
+        it(`${name}: Ctrl+A, Ctrl+C copies the native listing`, async () => {
+            await enterMessage(page, message, width, how);
+            await translate(page);
+            const expected = nativeListing(message, as ?? width);
+            const copied = await copyListing(page);
+            assert.equal(copied.length, expected.length);
+            assert.ok(copied === expected, 'the copied listing differs from the native one');
+        });
+    }
+});
+
+describe('the message box and the keyboard', () => {
+    it('opens with the prompt selected in the focused message box; typing replaces it',
+       async () => {
+           const page = await openPage(browser, server.url);
+           assert.deepEqual(
+               await state(page),
+               {focus: 'txtMsg', start: 0, end: kPrompt.length, message: kPrompt});
+           await page.keyboard.type('Hi');
+           assert.equal((await state(page)).message, 'Hi');
+           await page.close();
+       });
+
+    it('Tab goes on to the width, selected, then Translate; Shift+Tab comes back, selecting all',
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.keyboard.press('Tab');
+           assert.deepEqual(
+               await state(page), {focus: 'txtWidth', start: 0, end: 3, message: kPrompt});
+           await page.keyboard.press('Tab');
+           assert.equal((await state(page)).focus, 'cmdGo');
+           await withKeys(page, ['Shift'], 'Tab');
+           await withKeys(page, ['Shift'], 'Tab');
+           assert.deepEqual(
+               await state(page),
+               {focus: 'txtMsg', start: 0, end: kPrompt.length, message: kPrompt});
+           await page.close();
+       });
+
+    // As Translate passes the message on, each line break counts two.
+    const selections = [
+        {name: 'one long line', text: 'a'.repeat(70000), end: 65000},
+        {
+            name: 'line breaks count two',
+            text: `${'a'.repeat(30000)}\n${'b'.repeat(40000)}`,
+            end: 30001 + 34998
+        },
+        {
+            name: 'never half a line break',
+            text: `${'a'.repeat(64999)}\n${'b'.repeat(10)}`,
+            end: 64999
+        },
+        {name: 'exactly to the end', text: `${'a'.repeat(64998)}\n`, end: 64999},
+        {name: 'a short message, whole', text: 'first line\nsecond', end: 17},
+    ];
+    for (const {name, text, end} of selections) {
+        it(`Shift+Tab into the message selects 65,000 code units at most: ${name}`, async () => {
+            const page = await openPage(browser, server.url);
+            await paste(page, text);
+            await page.keyboard.press('Tab');
+            await withKeys(page, ['Shift'], 'Tab');
+            const now = await state(page);
+            assert.deepEqual([now.focus, now.start, now.end], ['txtMsg', 0, end]);
+            await page.close();
+        });
+    }
+
+    it('a click into the message leaves the caret where it fell; Tab back selects all again',
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.focus('#txtWidth');
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           await page.mouse.click(box.x + 60, box.y + 12);
+           const clicked = await state(page);
+           assert.equal(clicked.focus, 'txtMsg');
+           assert.equal(clicked.start, clicked.end, 'a click selects nothing');
+           assert.ok(clicked.start > 0, 'the caret sits where the click fell');
+           await page.keyboard.press('Tab');
+           await withKeys(page, ['Shift'], 'Tab');
+           assert.deepEqual(
+               await state(page),
+               {focus: 'txtMsg', start: 0, end: kPrompt.length, message: kPrompt});
+           await page.close();
+       });
+
+    it('coming back to the page leaves the selection in the message as it was', async () => {
+        const page = await openPage(browser, server.url);
+        const box = await (await page.$('#txtMsg')).boundingBox();
+        await page.mouse.click(box.x + 60, box.y + 12);
+        const before = await state(page);
+        const other = await browser.newPage();
+        await other.bringToFront();
+        await page.waitForFunction(() => !document.hasFocus());
+        await page.bringToFront();
+        await page.waitForFunction(() => document.hasFocus());
+        assert.deepEqual(await state(page), before);
+        await other.close();
+        await page.close();
+    });
+
+    for (const keys of [['Enter'], ['Shift', 'Enter']]) {
+        it(`${keys.join('+')} in the message starts a new line and translates nothing`,
+           async () => {
+               const page = await openPage(browser, server.url);
+               await page.keyboard.type('ab');
+               await withKeys(page, keys.slice(0, -1), keys.at(-1));
+               await page.keyboard.type('cd');
+               assert.equal((await state(page)).message, 'ab\ncd');
+               assert.ok(await page.$eval('#frmDisplay', (panel) => panel.hidden));
+               await page.close();
+           });
+    }
+});
+
+describe('Translate', () => {
+    for (const [key, name] of [
+             [null, 'a click'], [' ', 'Space on the button'], ['Enter', 'Enter on the button']]) {
+        it(`${name} shows the listing in QUARNEL Results, ` +
+               'with the caret at its start in the focused listing box',
+           async () => {
+               const page = await openPage(browser, server.url);
+               await page.keyboard.type('Hi');
+               await translate(page, key);
+               assert.deepEqual(
+                   await state(page), {focus: 'txtBody', start: 0, end: 0, message: 'Hi'});
+               assert.equal(
+                   await page.$eval('#txtBody', (box) => box.value),
+                   nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+               await page.close();
+           });
+    }
+
+    it('each Translate replaces the listing in the one panel, which fills as it is resized',
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.keyboard.type('A');
+           await translate(page);
+           await enterMessage(page, 'BC', 640);
+           await translate(page);
+           assert.equal(await page.$$eval('#frmDisplay, #txtBody', (all) => all.length), 2);
+           assert.equal(
+               await page.$eval('#txtBody', (box) => box.value),
+               nativeListing('BC', 640).replaceAll('\r\n', '\n'));
+           const sizes = await page.$eval('#frmDisplay', async (panel) => {
+               const sizes = [];
+               for (const [width, height] of [[300, 200], [700, 500]]) {
+                   panel.style.width = `${width}px`;
+                   panel.style.height = `${height}px`;
+                   await new Promise(requestAnimationFrame);
+                   const box = document.getElementById('txtBody').getBoundingClientRect();
+                   const inner = panel.getBoundingClientRect();
+                   sizes.push([
+                       Math.round(inner.right - box.right), Math.round(inner.bottom - box.bottom),
+                       getComputedStyle(panel).resize
+                   ]);
+               }
+               return sizes;
+           });
+           // The listing box reaches the panel's padding on the right and at the bottom.
+           const padding = sizes[0][0];
+           assert.deepEqual(sizes, [[padding, padding, 'both'], [padding, padding, 'both']]);
+           await page.close();
+       });
+});
+
+// Opens the warning for the width text, typed over the width.
+async function warnOf(page, width) {
+    await page.focus('#txtWidth');
+    await withKeys(page, ['Control'], 'KeyA');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(width);
+    await page.click('#cmdGo');
+    await page.waitForSelector('#msgBadWidth[open]');
+    return page.$eval('#lblBadWidth', (text) => text.textContent);
+}
+
+describe('a width that does not convert', () => {
+    const dismissals = [
+        ['Enter', (page) => page.keyboard.press('Enter')],
+        ['Escape', (page) => page.keyboard.press('Escape')],
+        ['a click on OK', (page) => page.click('#cmdOk')],
+    ];
+    for (const [how, dismiss] of dismissals) {
+        it(`warns, changes nothing, and ${how} goes back to the width, selected`, async () => {
+            const page = await openPage(browser, server.url);
+            await page.keyboard.type('Hi');
+            await translate(page);
+            const listing = await page.$eval('#txtBody', (box) => box.value);
+            assert.equal(
+                await warnOf(page, 'abc'), 'Quarnel cannot use \u201cabc\u201d as the text width.');
+            assert.equal(await page.$eval('#lblBadWidthHelp', (text) => text.textContent), kHelp);
+            const focused = [];
+            await page.exposeFunction('focused', (id) => focused.push(id));
+            await page.evaluate(
+                () => document.addEventListener(
+                    'focusin', (event) => window.focused(event.target.id)));
+            await dismiss(page);
+            const selected = () => document.activeElement.id === 'txtWidth' &&
+                document.activeElement.selectionStart === 0 &&
+                document.activeElement.selectionEnd === 3;
+            await page.waitForFunction(selected, {timeout: 5000}).catch(() => {});
+            const now = await state(page);
+            assert.deepEqual([now.focus, now.start, now.end], ['txtWidth', 0, 3]);
+            assert.deepEqual(focused, ['txtWidth'], 'the focus goes straight back to the width');
+            assert.equal(await page.$eval('#txtBody', (box) => box.value), listing);
+            await page.close();
+        });
+    }
+
+    it('before any listing, shows no results panel', async () => {
+        const page = await openPage(browser, server.url);
+        await warnOf(page, '');
+        await page.keyboard.press('Escape');
+        assert.ok(await page.$eval('#frmDisplay', (panel) => panel.hidden));
+        await page.close();
+    });
+
+    const quoted = [
+        ['', '\u201c\u201d'],
+        [' 2147483648 ', '\u201c 2147483648 \u201d'],
+        ['w'.repeat(40), `\u201c${'w'.repeat(40)}\u201d`],
+        ['w'.repeat(41), `\u201c${'w'.repeat(40)}\u2026\u201d`],
+    ];
+    for (const [width, shown] of quoted) {
+        it(`quotes the width ${JSON.stringify(width)} as ${shown}`, async () => {
+            const page = await openPage(browser, server.url);
+            assert.equal(
+                await warnOf(page, width), `Quarnel cannot use ${shown} as the text width.`);
+            await page.close();
+        });
+    }
+
+    for (const width
+             of ['<img src=x onerror="window.ran=1">', '<script>window.ran=1</script>',
+                 '"><b>bold</b>']) {
+        it(`shows ${width} as text and runs none of it`, async () => {
+            const page = await openPage(browser, server.url);
+            let alerted = false;
+            page.on('dialog', async (dialog) => {
+                alerted = true;
+                await dialog.dismiss();
+            });
+            assert.equal(
+                await warnOf(page, width),
+                `Quarnel cannot use \u201c${width}\u201d as the text width.`);
+            assert.equal(await page.$eval('#lblBadWidth', (text) => text.children.length), 0);
+            assert.equal(await page.evaluate(() => window.ran), undefined);
+            assert.ok(!alerted);
+            await page.close();
+        });
+    }
+});
+
+describe('copying the listing', () => {
+    it('a part of it keeps its CR LF line ends', async () => {
+        const page = await openPage(browser, server.url);
+        await page.keyboard.type('Hi');
+        await translate(page);
+        await withKeys(page, ['Shift'], 'ArrowDown');
+        await withKeys(page, ['Control'], 'KeyC');
+        assert.equal(
+            await page.evaluate(() => navigator.clipboard.readText()),
+            nativeListing('Hi', 640).split('\r\n')[0] + '\r\n');
+        await page.close();
+    });
+
+    it('a long listing shows whole leading lines, says so, and copies or cuts whole', async () => {
+        const page = await openPage(browser, server.url);
+        const message = 'LDRAW '.repeat(10000);
+        await paste(page, message);
+        await translate(page);
+        const listing = nativeListing(message, 640);
+        const shown = await page.$eval('#txtBody', (box) => box.value.replaceAll('\n', '\r\n'));
+        assert.ok(shown.length > 0 && shown.length < listing.length && shown.endsWith('\r\n'));
+        assert.ok(listing.startsWith(shown));
+        const lines = shown.split('\r\n').length - 1;
+        assert.equal(
+            await page.$eval('#lblMore', (more) => more.hidden ? '' : more.textContent),
+            `Showing the first ${lines.toLocaleString('en')} of 50,000 lines. ` +
+                'Select All and Copy give the whole listing.');
+        assert.ok(await copyListing(page) === listing, 'Ctrl+C copies the whole listing');
+        await withKeys(page, ['Control'], 'KeyA');
+        await withKeys(page, ['Control'], 'KeyX');
+        assert.ok(
+            await page.evaluate(() => navigator.clipboard.readText()) === listing,
+            'Ctrl+X cuts the whole listing');
+        assert.equal(await page.$eval('#txtBody', (box) => box.value), '');
+        assert.ok(await page.$eval('#lblMore', (more) => more.hidden));
+        await page.close();
+    });
+});
+
+// The nodes of the accessibility tree, as a screen reader gets them, by role.
+async function accessible(page) {
+    const nodes = [];
+    const walk = (node) => {
+        nodes.push(node);
+        for (const child of node.children ?? []) walk(child);
+    };
+    walk(await page.accessibility.snapshot({interestingOnly: false}));
+    return (role, name) => nodes.filter((node) => node.role === role && node.name === name);
+}
+
+describe('as a screen reader reads the page', () => {
+    it('names every control, the labels tie to their boxes, and the panel is a region',
+       kChromiumOnly, async () => {
+           const page = await openPage(browser, server.url);
+           await page.keyboard.type('Hi');
+           await translate(page);
+           const find = await accessible(page);
+           for (const [role, name] of [
+                    ['heading', 'Quarnel'], ['textbox', 'Message:'], ['textbox', 'Text Width:'],
+                    ['button', 'Translate'], ['region', 'QUARNEL Results'],
+                    ['textbox', 'Listing']]) {
+               assert.equal(find(role, name).length, 1, `one ${role} named ${name}`);
+           }
+           assert.ok(find('textbox', 'Message:')[0].multiline);
+           assert.ok(!find('textbox', 'Text Width:')[0].multiline);
+           const [region] = find('region', 'QUARNEL Results');
+           assert.ok(
+               JSON.stringify(region).includes('"name":"Listing"'), 'the region holds the listing');
+
+           // Each box takes its name from its label element.
+           const cdp = await page.createCDPSession();
+           for (const [id, label] of [['txtMsg', 'lbl0'], ['txtWidth', 'lbl1']]) {
+               const {root} = await cdp.send('DOM.getDocument');
+               const {nodeId} =
+                   await cdp.send('DOM.querySelector', {nodeId: root.nodeId, selector: `#${id}`});
+               const {nodes: [box]} = await cdp.send(
+                   'Accessibility.getPartialAXTree', {nodeId, fetchRelatives: false});
+               const source = box.name.sources.find((s) => s.value?.value);
+               assert.equal(source.type, 'relatedElement', `${id} is named by a related element`);
+               const labels = await page.$eval(`#${id}`, (box) => [...box.labels].map((l) => l.id));
+               assert.deepEqual(labels, [label]);
+           }
+           await page.close();
+       });
+
+    it('hears the warning as an alert dialog, with the explanation as its description',
+       kChromiumOnly, async () => {
+           const page = await openPage(browser, server.url);
+           await warnOf(page, 'abc');
+           const [alert] = (await accessible(page))(
+               'alertdialog', 'Quarnel cannot use \u201cabc\u201d as the text width.');
+           assert.ok(alert, 'an alert dialog named by the warning');
+           assert.equal(alert.description, kHelp);
+           assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdOk');
+           await page.close();
+       });
+});
+
+describe('text from an input method', () => {
+    it('reaches the message: accents, CJK and emoji, composed and committed', kChromiumOnly,
+       async () => {
+           const page = await openPage(browser, server.url);
+           const cdp = await page.createCDPSession();
+           const compose = async (steps, text) => {
+               for (const step of steps) {
+                   await cdp.send(
+                       'Input.imeSetComposition',
+                       {text: step, selectionStart: step.length, selectionEnd: step.length});
+               }
+               await cdp.send('Input.insertText', {text});
+           };
+           await compose(['e', 'e\u0301'], '\u00e9');
+           await page.keyboard.type('A ');
+           await compose(['\u306b', '\u306b\u307b', '\u306b\u307b\u3093'], '\u65e5\u672c');
+           await compose([], '\ud83d\ude00Z');
+           const message = '\u00e9A \u65e5\u672c\ud83d\ude00Z';
+           assert.equal((await state(page)).message, message);
+           await translate(page);
+           assert.ok(await copyListing(page) === nativeListing(message, 640));
+           await page.close();
+       });
+});
+
+describe('the site', () => {
+    it('is installable as an app, with its manifest and icons', kChromiumOnly, async () => {
+        const page = await openPage(browser, server.url);
+        const cdp = await page.createCDPSession();
+        const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        const {errors, data} = await cdp.send('Page.getAppManifest');
+        assert.deepEqual(errors, []);
+        const manifest = JSON.parse(data);
+        assert.equal(manifest.name, 'Quarnel');
+        assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
+        assert.equal(await page.title(), 'Quarnel');
+        await page.close();
+    });
+
+    it('asks nothing of other origins, and its policy refuses them', async () => {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        const requests = [];
+        page.on('request', (request) => requests.push(request.url()));
+        await page.goto(server.url);
+        await page.waitForSelector('#frmQuarnel:not([hidden])');
+        await page.keyboard.type('Hi');
+        await translate(page);
+        await warnOf(page, 'abc');
+        const origin = new URL(server.url).origin;
+        assert.deepEqual(requests.filter((url) => new URL(url).origin !== origin), []);
+        const refused = await page.evaluate(async () => {
+            const violations = [];
+            document.addEventListener(
+                'securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+            const fetched =
+                await fetch('http://127.0.0.2:9/').then(() => 'fetched', () => 'refused');
+            await new Promise((resolve) => setTimeout(resolve, 100));
+            return [fetched, violations];
+        });
+        assert.deepEqual(refused, ['refused', ['connect-src']]);
+        await context.close();
+    });
+
+    it('keeps no cookies and no storage; its cache holds only its own files', async () => {
+        const context = await browser.createBrowserContext();
+        const page = await openPage(context, server.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.keyboard.type('Hi');
+        await translate(page);
+        const kept = await page.evaluate(async () => {
+            const cached = [];
+            for (const name of await caches.keys()) {
+                for (const request of await (await caches.open(name)).keys()) {
+                    cached.push([name.replace(/-[0-9a-f]+$/, ''), new URL(request.url).pathname]);
+                }
+            }
+            return {
+                cookies: document.cookie,
+                local: localStorage.length,
+                session: sessionStorage.length,
+                databases: (await indexedDB.databases()).length,
+                cached
+            };
+        });
+        assert.deepEqual(
+            {...kept, cached: []}, {cookies: '', local: 0, session: 0, databases: 0, cached: []});
+        assert.ok(kept.cached.length > 0);
+        for (const [name, path] of kept.cached) {
+            assert.equal(name, 'quarnel');
+            assert.ok(
+                path === '/' || server.requests.includes(path), `${path} is a file of the site`);
+        }
+        await context.close();
+    });
+
+    it('once visited, works offline', async () => {
+        const own = await serve(kSite);
+        const context = await browser.createBrowserContext();
+        const page = await openPage(context, own.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.reload();
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        await own.close();
+        await page.reload();
+        await page.waitForSelector('#frmQuarnel:not([hidden])');
+        await page.keyboard.type('Hi');
+        await translate(page);
+        assert.equal(
+            await page.$eval('#txtBody', (box) => box.value),
+            nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+        assert.deepEqual(page.errors, []);
+        await context.close();
+    });
+});
+
+describe('the page as one file, opened from disk', () => {
+    it('translates with no server and no network', async () => {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        const requests = [];
+        page.on('request', (request) => requests.push(request.url()));
+        const blocked = [];
+        page.on('console', (message) => blocked.push(message.text()));
+        await page.goto(pathToFileURL(kOneFile).href);
+        await page.waitForSelector('#frmQuarnel:not([hidden])');
+        await page.keyboard.type('Hi 7');
+        await translate(page);
+        assert.equal(
+            await page.$eval('#txtBody', (box) => box.value),
+            nativeListing('Hi 7', 640).replaceAll('\r\n', '\n'));
+        assert.deepEqual(requests.filter((url) => !/^(file|data):/.test(url)), []);
+        assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
+        await context.close();
+    });
+});

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// A static web server for a folder, on 127.0.0.1 and a free port, as any
+// static host would serve the site. Records every request it answers.
+import {readFile} from 'node:fs/promises';
+import {createServer} from 'node:http';
+import {extname, join, normalize} from 'node:path';
+
+const kTypes = {
+    '.html': 'text/html; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json',
+    '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+};
+
+export async function serve(folder) {
+    const requests = [];
+    const server = createServer(async (request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        requests.push(path);
+        const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
+        try {
+            const body = await readFile(file);
+            response.writeHead(
+                200, {'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream'});
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const close = () => new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+    });
+    return {url, requests, close};
+}
