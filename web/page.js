@@ -13,9 +13,16 @@ const kSelectionLength = 65000;
 const kShownLength = 100000;
 const kBadWidthHelp =
     'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
+// A message longer than this takes a browser a noticeable time, a tenth of a
+// second or more; for a million letters it takes more than half a second.
+const kBusyLength = 200000;
 const kTooLong = 'Quarnel cannot lay out a message this long in a browser.';
 const kTooLongHelp = 'Lay it out in parts, or with the desktop program.';
 const kCount = new Intl.NumberFormat('en');
+const kControls = [
+    'frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'frmDisplay', 'lblMore', 'txtBody',
+    'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed'
+];
 
 // Where `length` code units into the message end, as positions of the box's
 // text, where a line break is one: never within a line break.
@@ -60,17 +67,28 @@ function txtMsgPointerUp(page) {
 }
 
 async function cmdGoClick(page) {
+    if (page.busy) return;
     const width = await page.core.parseWidth(page.txtWidth.value);
     if (width === null) return warnOfWidth(page, page.txtWidth.value);
     // A line break reaches the layout as the desktop passes it, CR LF.
     const message = page.txtMsg.value.replaceAll('\n', '\r\n');
-    let listing;
+    if (message.length > kBusyLength) await showBusy(page, true);
     try {
-        listing = await page.core.makeListing(message, width);
+        showListing(page, await page.core.makeListing(message, width));
     } catch {
-        return warn(page, kTooLong, kTooLongHelp, page.txtMsg);
+        warn(page, kTooLong, kTooLongHelp, page.txtMsg);
+    } finally {
+        showBusy(page, false);
     }
-    showListing(page, listing);
+}
+
+// Says that the page is at work, and lets the browser show that before the
+// work holds it up.
+function showBusy(page, busy) {
+    page.busy = busy;
+    page.lblBusy.hidden = !busy;
+    page.doc.documentElement.classList.toggle('busy', busy);
+    if (busy) return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
 }
 
 function showListing(page, listing) {
@@ -148,12 +166,9 @@ function msgBadWidthClose(page) {
 }
 
 function controlsOf(doc) {
-    const page = {doc, marker: '', windowLeft: false, tail: '', core: null, returnTo: null};
-    for (const id
-             of ['frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'frmDisplay', 'lblMore', 'txtBody',
-                 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed']) {
-        page[id] = doc.getElementById(id);
-    }
+    const page =
+        {doc, marker: '', windowLeft: false, tail: '', core: null, returnTo: null, busy: false};
+    for (const id of kControls) page[id] = doc.getElementById(id);
     return page;
 }
 

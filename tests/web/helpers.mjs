@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the page's tests do as a user does: type and paste, press keys, click,
 // and copy, in a real browser. QUARNEL_WEB_BUILD names the web build's folder
-// (site/ and quarnel.html), QUARNEL_LISTING_OF the native listing program.
+// (site/ and quarnel.html; build-web unless set), QUARNEL_LISTING_OF the native
+// listing program (as scripts/web.sh builds it unless set).
 import {execFileSync} from 'node:child_process';
 import {join} from 'node:path';
 
@@ -13,7 +14,8 @@ export const kOneFile = join(kWebBuild, 'quarnel.html');
 // break as CR LF, as both front ends pass it.
 export function nativeListing(message, width) {
     const input = Buffer.from(message.replace(/\r\n|\r|\n/g, '\r\n'), 'utf16le');
-    return execFileSync(process.env.QUARNEL_LISTING_OF, [String(width)], {
+    const program = process.env.QUARNEL_LISTING_OF ?? join(kWebBuild, 'host/tests/web/listing_of');
+    return execFileSync(program, [String(width)], {
                input,
                maxBuffer: 1 << 30,
            })

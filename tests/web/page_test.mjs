@@ -236,6 +236,34 @@ async function warnOf(page, width) {
     return page.$eval('#lblBadWidth', (text) => text.textContent);
 }
 
+describe('a long message', () => {
+    it('says that the page is at work, shows it, and then lays the message out', async () => {
+        const page = await openPage(browser, server.url);
+        const message = 'LDRAW 7 '.repeat(30000);
+        await paste(page, message);
+        await page.evaluate(() => {
+            window.busyShown = [];
+            const busy = document.getElementById('lblBusy');
+            new MutationObserver(() => window.busyShown.push(!busy.hidden)).observe(busy, {
+                attributes: true
+            });
+            document.getElementById('cmdGo').click();
+            window.painted = new Promise((resolve) => requestAnimationFrame(() => {
+                                             window.busyPainted = !busy.hidden;
+                                             resolve();
+                                         }));
+        });
+        await page.waitForFunction(() => document.activeElement.id === 'txtBody');
+        assert.deepEqual(await page.evaluate(() => window.busyShown), [true, false]);
+        assert.ok(
+            await page.evaluate(() => window.painted.then(() => window.busyPainted)),
+            'the busy note is on the screen before the work starts');
+        assert.equal(await page.$eval('#lblBusy', (busy) => busy.getAttribute('role')), 'status');
+        assert.ok(await copyListing(page) === nativeListing(message, 640));
+        await page.close();
+    });
+});
+
 describe('a width that does not convert', () => {
     const dismissals = [
         ['Enter', (page) => page.keyboard.press('Enter')],
