@@ -74,8 +74,8 @@ function makeOneFile() {
     page = replaceOnce(page, sitePolicy[1], policy);
     page =
         replaceOnce(page, 'href="icons/quarnel.svg"', `href="data:image/svg+xml;base64,${icon}"`);
-    page = page.replace(/^<link rel="(apple-touch-icon|manifest|modulepreload|preload)"[^>]*>\n/gm,
-                        '');
+    page = page.replace(
+        /^<link rel="(apple-touch-icon|manifest|modulepreload|preload)"[^>]*>\n/gm, '');
     page =
         replaceOnce(page, '<link rel="stylesheet" href="quarnel.css">', `<style>${style}</style>`);
     page = replaceOnce(
