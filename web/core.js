@@ -32,7 +32,10 @@ function makeListing(core, message, width) {
     try {
         const at = core._quarnel_listing_data(listing) >>> 0;
         const length = core._quarnel_listing_length(listing) >>> 0;
-        return kUtf16.decode(core.HEAPU8.subarray(at, at + 2 * length));
+        const text = kUtf16.decode(core.HEAPU8.subarray(at, at + 2 * length));
+        // Past the longest string it can make, Chromium's decoder gives an empty one.
+        if (text.length !== length) throw new RangeError('the listing is too long for a string');
+        return text;
     } finally {
         core._quarnel_listing_delete(listing);
     }

@@ -264,6 +264,31 @@ describe('a long message', () => {
     });
 });
 
+describe('a message too long for the browser', () => {
+    // Its listing, some 600 million code units, is longer than the longest
+    // string Chromium makes; Firefox's longest is longer still.
+    it('warns, and the page goes on working', kChromiumOnly, async () => {
+        const page = await openPage(browser, server.url);
+        await page.evaluate(() => {
+            document.getElementById('txtMsg').value = 'LDRAW7 '.repeat(16e6 / 7);
+            document.getElementById('cmdGo').click();
+        });
+        await page.waitForSelector('#msgBadWidth[open]', {timeout: 120000});
+        assert.equal(
+            await page.$eval('#lblBadWidth', (text) => text.textContent),
+            'Quarnel cannot lay out a message this long in a browser.');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+        await withKeys(page, ['Control'], 'KeyA');
+        await page.keyboard.type('Hi');
+        await translate(page);
+        assert.equal(
+            await page.$eval('#txtBody', (box) => box.value),
+            nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+        await page.close();
+    });
+});
+
 describe('a width that does not convert', () => {
     const dismissals = [
         ['Enter', (page) => page.keyboard.press('Enter')],
