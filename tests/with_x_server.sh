@@ -37,6 +37,8 @@ for display in $(seq 99 199); do
         sleep 0.05
     done
     [[ -s $work/ready ]] && break
+    # One that neither answers nor exits in time is ended too.
+    kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
     server=
     xauth -q remove ":$display"
