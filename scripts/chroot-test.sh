@@ -34,14 +34,13 @@ if [[ ${3:-} == --inside ]]; then
     # The chroot shares this machine's host name, which sudo looks up.
     grep -qw "$(hostname)" "$root/etc/hosts" || echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
     # su -l starts a login, with the umask a user of that release gets.
-    as_user() { chroot "$root" su -l "$user" -c "cd quarnel && $1"; }
+    as_user=(chroot "$root" su -l "$user" -c)
 
     # Packages come with the network; the tests run without one, so that the
     # chroot's X servers and buses never meet this machine's: X's abstract
     # sockets belong to the network namespace.
-    as_user "scripts/deps.sh test"
-    unshare --net bash -c 'ip link set lo up; "$@"' - \
-        chroot "$root" su -l "$user" -c "cd quarnel && $command"
+    "${as_user[@]}" "cd quarnel && scripts/deps.sh test"
+    unshare --net bash -c 'ip link set lo up; "$@"' - "${as_user[@]}" "cd quarnel && $command"
     exit
 fi
 
