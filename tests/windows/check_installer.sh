@@ -16,27 +16,25 @@ folder="$WINEPREFIX/drive_c/Program Files/Quarnel"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarnel'
 vendor='HKLM\Software\The Quarnel developers'
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-value_of() { wine reg query "$uninstall" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
-gone() {
-    for _ in $(seq 150); do
-        if ! "$@"; then return 0; fi
-        sleep 0.2
-    done
-    return 1
-}
-# A key is gone only when reg says it cannot find it: any other failure of
-# reg, such as Wine's under load, is no answer and fails.
-key_gone() {
+# 0 where the key is there, 1 where reg says it cannot find it; any other
+# failure of reg, such as Wine's under load, is no answer (2).
+key_exists() {
     local output
+    output=$(wine reg query "$1" 2>&1) && return 0
+    [[ $output == *"Unable to find the specified registry key"* ]] && return 1
+    echo "reg query $1 failed: $output" >&2
+    return 2
+}
+value_of() { wine reg query "$uninstall" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+# Waits until the check says a thing is not there (1); fails where it cannot
+# tell (any other status), or where the thing stays.
+gone() {
+    local status
     for _ in $(seq 150); do
-        if output=$(wine reg query "$1" 2>&1); then
-            sleep 0.2
-            continue
-        fi
-        [[ $output == *"Unable to find the specified registry key"* ]] && return 0
-        echo "reg query $1 failed: $output" >&2
-        return 1
+        "$@"
+        status=$?
+        [[ $status -eq 0 ]] || return $((status == 1 ? 0 : 1))
+        sleep 0.2
     done
     return 1
 }
@@ -66,7 +64,7 @@ wait $app 2>/dev/null
 wine "$folder/Uninstall.exe" /S
 check "uninstalling removes the program's folder" gone test -e "$folder"
 check "uninstalling removes the shortcut" gone shortcut
-check "uninstalling removes the uninstaller entry" key_gone "$uninstall"
-check "uninstalling removes the vendor's key" key_gone "$vendor"
+check "uninstalling removes the uninstaller entry" gone key_exists "$uninstall"
+check "uninstalling removes the vendor's key" gone key_exists "$vendor"
 check "uninstalling leaves no Start-menu folder" gone test -e "$menu/Quarnel"
 [[ $failures -eq 0 ]]
