@@ -19,25 +19,32 @@ function replaceOnce(text, from, to) {
     return text.replace(from, () => to);
 }
 
+// The site's files, by their paths in it, and where each comes from.
+function siteFiles() {
+    const fromWeb =
+        ['index.html', 'quarnel.css', 'main.js', 'page.js', 'core.js', 'manifest.webmanifest'];
+    return {
+        ...Object.fromEntries(fromWeb.map((file) => [file, join(web, file)])),
+        'quarnel-core.js': coreJs,
+        'quarnel-core.wasm': coreWasm,
+        'icons/quarnel.svg': join(desktop, 'quarnel.svg'),
+        'icons/256.png': join(desktop, 'icons', '256.png'),
+    };
+}
+
 function makeSite() {
     const site = join(out, 'site');
     rmSync(site, {recursive: true, force: true});
     mkdirSync(join(site, 'icons'), {recursive: true});
-    const files =
-        ['index.html', 'quarnel.css', 'main.js', 'page.js', 'core.js', 'manifest.webmanifest'];
-    for (const file of files) copyFileSync(join(web, file), join(site, file));
-    copyFileSync(coreJs, join(site, 'quarnel-core.js'));
-    copyFileSync(coreWasm, join(site, 'quarnel-core.wasm'));
-    copyFileSync(join(desktop, 'quarnel.svg'), join(site, 'icons', 'quarnel.svg'));
-    copyFileSync(join(desktop, 'icons', '256.png'), join(site, 'icons', '256.png'));
-    const cached = [
-        './', ...files, 'quarnel-core.js', 'quarnel-core.wasm', 'icons/quarnel.svg', 'icons/256.png'
-    ];
+    const files = siteFiles();
     const version = createHash('sha256');
-    for (const file of cached.slice(1)) version.update(readFileSync(join(site, file)));
+    for (const [file, source] of Object.entries(files)) {
+        copyFileSync(source, join(site, file));
+        version.update(readFileSync(source));
+    }
     let worker =
         replaceOnce(read(join(web, 'sw.js')), 'VERSION', version.digest('hex').slice(0, 16));
-    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(cached));
+    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(['./', ...Object.keys(files)]));
     writeFileSync(join(site, 'sw.js'), worker);
 }
 
@@ -66,8 +73,7 @@ function makeOneFile() {
     const policy =
         `default-src 'none'; script-src 'sha256-${sha256(script)}' 'wasm-unsafe-eval'; ` +
         `style-src 'sha256-${sha256(style)}'; img-src data:; connect-src data:; ` +
-        `base-uri 'none'; ` +
-        `form-action 'none'`;
+        `base-uri 'none'; form-action 'none'`;
     let page = read(join(web, 'index.html'));
     const sitePolicy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)"/);
     if (!sitePolicy) throw new Error('make-site.mjs: index.html sets no Content-Security-Policy');
