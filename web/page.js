@@ -96,17 +96,22 @@ function showListing(page, listing) {
                                                    listing.lastIndexOf('\n', kShownLength - 1) + 1;
     page.txtBody.value = listing.slice(0, shown);
     page.tail = listing.slice(shown);
-    showMore(page, countLines(listing.slice(0, shown)), countLines(listing));
+    showMore(page);
     page.frmDisplay.hidden = false;
     page.txtBody.focus();
     page.txtBody.setSelectionRange(0, 0);
     page.txtBody.scrollTo(0, 0);
 }
 
-function showMore(page, shownLines, lines) {
+// Says beside the listing box how much of the listing it holds, where it
+// does not hold it all.
+function showMore(page) {
     page.lblMore.hidden = page.tail === '';
-    page.lblMore.textContent = `Showing the first ${kCount.format(shownLines)} of ${
-        kCount.format(lines)} lines. Select All and Copy give the whole listing.`;
+    if (page.lblMore.hidden) return;
+    const shown = countLines(page.txtBody.value);
+    page.lblMore.textContent = `Showing the first ${kCount.format(shown)} of ${
+        kCount.format(
+            shown + countLines(page.tail))} lines. Select All and Copy give the whole listing.`;
 }
 
 // The selection as the listing has it, with CR LF line ends; the whole box
