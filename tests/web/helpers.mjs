@@ -84,6 +84,10 @@ export async function translate(page, key = null) {
     await page.waitForFunction(() => document.activeElement.id === 'txtBody', {timeout: 5000});
 }
 
+// What the listing box shows, with the CR LF line ends that the box holds as LF.
+export const shownListing = (page) =>
+    page.$eval('#txtBody', (box) => box.value.replaceAll('\n', '\r\n'));
+
 // Ctrl+A, Ctrl+C in the listing box, and what the clipboard then holds.
 export async function copyListing(page) {
     await page.focus('#txtBody');

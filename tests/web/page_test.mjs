@@ -12,7 +12,7 @@ import {after, before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {launchChromium, launchFirefox} from './browsers.mjs';
-import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, nativeListing, openPage, paste, state, translate, withKeys} from './helpers.mjs';
+import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, nativeListing, openPage, paste, shownListing, state, translate, withKeys} from './helpers.mjs';
 import {serve} from './serve.mjs';
 
 const kPrompt = '<Enter message here>';
@@ -185,9 +185,7 @@ describe('Translate', () => {
                await translate(page, key);
                assert.deepEqual(
                    await state(page), {focus: 'txtBody', start: 0, end: 0, message: 'Hi'});
-               assert.equal(
-                   await page.$eval('#txtBody', (box) => box.value),
-                   nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+               assert.equal(await shownListing(page), nativeListing('Hi', 640));
                await page.close();
            });
     }
@@ -200,9 +198,7 @@ describe('Translate', () => {
            await enterMessage(page, 'BC', 640);
            await translate(page);
            assert.equal(await page.$$eval('#frmDisplay, #txtBody', (all) => all.length), 2);
-           assert.equal(
-               await page.$eval('#txtBody', (box) => box.value),
-               nativeListing('BC', 640).replaceAll('\r\n', '\n'));
+           assert.equal(await shownListing(page), nativeListing('BC', 640));
            const sizes = await page.$eval('#frmDisplay', async (panel) => {
                const sizes = [];
                for (const [width, height] of [[300, 200], [700, 500]]) {
@@ -282,9 +278,7 @@ describe('a message too long for the browser', () => {
         await withKeys(page, ['Control'], 'KeyA');
         await page.keyboard.type('Hi');
         await translate(page);
-        assert.equal(
-            await page.$eval('#txtBody', (box) => box.value),
-            nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+        assert.equal(await shownListing(page), nativeListing('Hi', 640));
         await page.close();
     });
 });
@@ -385,7 +379,7 @@ describe('copying the listing', () => {
         await paste(page, message);
         await translate(page);
         const listing = nativeListing(message, 640);
-        const shown = await page.$eval('#txtBody', (box) => box.value.replaceAll('\n', '\r\n'));
+        const shown = await shownListing(page);
         assert.ok(shown.length > 0 && shown.length < listing.length && shown.endsWith('\r\n'));
         assert.ok(listing.startsWith(shown));
         const lines = shown.split('\r\n').length - 1;
@@ -573,9 +567,7 @@ describe('the site', () => {
         await page.waitForSelector('#frmQuarnel:not([hidden])');
         await page.keyboard.type('Hi');
         await translate(page);
-        assert.equal(
-            await page.$eval('#txtBody', (box) => box.value),
-            nativeListing('Hi', 640).replaceAll('\r\n', '\n'));
+        assert.equal(await shownListing(page), nativeListing('Hi', 640));
         assert.deepEqual(page.errors, []);
         await context.close();
     });
@@ -593,9 +585,7 @@ describe('the page as one file, opened from disk', () => {
         await page.waitForSelector('#frmQuarnel:not([hidden])');
         await page.keyboard.type('Hi 7');
         await translate(page);
-        assert.equal(
-            await page.$eval('#txtBody', (box) => box.value),
-            nativeListing('Hi 7', 640).replaceAll('\r\n', '\n'));
+        assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
         assert.deepEqual(requests.filter((url) => !/^(file|data):/.test(url)), []);
         assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
         await context.close();
