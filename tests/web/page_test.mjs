@@ -494,6 +494,15 @@ describe('the site', () => {
         const manifest = JSON.parse(data);
         assert.equal(manifest.name, 'Quarnel');
         assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
+        // Every icon that the manifest and the page name is there.
+        const icons = [
+            ...manifest.icons.map((icon) => icon.src),
+            ...await page.$$eval('link[rel$="icon"]', (links) => links.map((l) => l.href))
+        ];
+        for (const icon of icons) {
+            const status = await page.evaluate(async (url) => (await fetch(url)).status, icon);
+            assert.equal(status, 200, `${icon} is served`);
+        }
         assert.equal(await page.title(), 'Quarnel');
         await page.close();
     });
