@@ -108,6 +108,19 @@ TEST(MakeListing, SixtyFiveLettersWrapAfterColumnSixHundredThirty) {
     EXPECT_EQ(MakeListing(Repeat(u"Z", 65), 640), Lines(expected));
 }
 
+// Letter after letter with 0 to 9 blanks between them, along a row that grows
+// x to six digits: every move of one to ten cells, carried into every digit.
+TEST(MakeListing, CellMovesCarryAcrossEveryDigit) {
+    std::u16string message;
+    std::vector<Placement> expected;
+    for (std::int64_t x = 0, gap = 0; x < 150000; x += 10 * (1 + gap), gap = (gap + 1) % 10) {
+        expected.push_back({x, 0, 65});
+        message += u'A';
+        message.append(static_cast<std::size_t>(gap), u' ');
+    }
+    EXPECT_EQ(MakeListing(message, 200000), Lines(expected));
+}
+
 TEST(MakeListing, TabPastTheLargestWidthWraps) {
     const std::int32_t width = std::numeric_limits<std::int32_t>::max();
     const std::u16string message = Repeat(u"\t", 26843545) + u"A\tB";
@@ -116,10 +129,10 @@ TEST(MakeListing, TabPastTheLargestWidthWraps) {
     EXPECT_EQ(MakeListing(message, width), Lines({{2147483600, 0, 65}, {0, 15, 66}}));
 }
 
-// Listings whose every line has as many digits in x and in y as the listing's
-// size bound allows: `rows` rows, each of blanks and one A in the row's last
-// cell, below `feeds` line feeds. A bound one code unit short cuts or overruns
-// these, where a looser listing would hide it.
+// Listings whose every line has many digits in x and in y: `rows` rows, each
+// of blanks and one A in the row's last cell, below `feeds` line feeds. The
+// listing is asked for at the length it works out beforehand; a length one
+// code unit off shows in the capacity or in the lines.
 struct FullRows {
     const char* name;
     std::int32_t width;
@@ -137,7 +150,12 @@ TEST_P(ListingFillsItsBound, EveryLineIsWhole) {
     const std::u16string row = std::u16string(static_cast<std::size_t>(last_x / 10), u' ') + u"A";
     std::vector<Placement> expected;
     for (int i = 0; i < c.rows; ++i) expected.push_back({last_x, 15 * (c.feeds + i), 65});
-    EXPECT_EQ(MakeListing(Repeat(u"\n", c.feeds) + Repeat(row, c.rows), c.width), Lines(expected));
+    const std::u16string listing =
+        MakeListing(Repeat(u"\n", c.feeds) + Repeat(row, c.rows), c.width);
+    EXPECT_EQ(listing, Lines(expected));
+    // Asked for once, at its length: a string's capacity rounds up only to
+    // its allocator's alignment.
+    EXPECT_LT(listing.capacity() - listing.size(), 8u);
 }
 
 const FullRows kFullRows[] = {
