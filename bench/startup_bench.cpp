@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Start-up on Windows: from starting quarnel.exe to its main window shown,
-// against a bare Qt Widgets program built the same way (bare_window.exe).
+// against a one-label Qt Widgets program built the same way (label_window.exe).
 // Both must sit in one folder with the DLLs they need, as in the zip:
 //   startup_bench.exe FOLDER
 #include <windows.h>
@@ -61,8 +61,8 @@ void StartUntilShown(benchmark::State& state, const wchar_t* program, const wcha
 }
 
 void Quarnel(benchmark::State& state) { StartUntilShown(state, L"quarnel.exe", L"Quarnel"); }
-void BareWindow(benchmark::State& state) {
-    StartUntilShown(state, L"bare_window.exe", L"Bare window");
+void LabelWindow(benchmark::State& state) {
+    StartUntilShown(state, L"label_window.exe", L"One label");
 }
 
 // Three starts a run: each start takes a few hundred milliseconds under Wine.
@@ -72,7 +72,7 @@ void Starts(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Quarnel)->Apply(Starts);
-BENCHMARK(BareWindow)->Apply(Starts);
+BENCHMARK(LabelWindow)->Apply(Starts);
 
 }  // namespace
 
@@ -88,5 +88,5 @@ int main(int argc, char** argv) {
     argv[1] = argv[0];
     return quarnel::bench::RunBenchmarks(
         argc - 1, argv + 1,
-        {{"Quarnel", "BareWindow", "start-up, quarnel.exe / bare window", true}});
+        {{"Quarnel", "LabelWindow", "start-up, quarnel.exe / label window", true}});
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -12,13 +15,21 @@
 
 namespace quarnel {
 
-// The program's icon, the same artwork at every size the desktop may ask for.
+// The program's icon, the same artwork at every size the desktop may ask for,
+// made once, as the application's icon, which its message boxes show too.
+// Each image is read as the PNG it is: a reader left to find the format asks
+// every image plugin, and so loads them all.
 inline QIcon ProgramIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/quarnel/icons/%1.png").arg(size), QSize(size, size));
+    if (QGuiApplication::windowIcon().isNull()) {
+        QIcon icon;
+        for (const int size : {16, 32, 48, 64, 128, 256}) {
+            QImageReader reader(QStringLiteral(":/quarnel/icons/%1.png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        QGuiApplication::setWindowIcon(icon);
     }
-    return icon;
+    return QGuiApplication::windowIcon();
 }
 
 // The windows are drawn for Qt's default font, 9 points at 96 dpi: 12 pixels.
