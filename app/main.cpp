@@ -9,7 +9,6 @@
 #include "display_check.h"
 #endif
 #include "frm_quarnel.h"
-#include "top_level.h"
 
 int main(int argc, char** argv) {
 #ifdef QUARNEL_X11
@@ -23,7 +22,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QUARNEL_VERSION);
     // Lets a Wayland compositor find the menu entry, and so the icon.
     QGuiApplication::setDesktopFileName(QUARNEL_APP_ID);
-    QApplication::setWindowIcon(quarnel::ProgramIcon());
     quarnel::FrmQuarnel window;
     window.show();
     return app.exec();
