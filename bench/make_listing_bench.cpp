@@ -39,10 +39,10 @@ std::u16string SampleMessage(std::size_t size) {
 }
 
 // What users type most: a few short lines.
-const std::u16string kShortMessage = u"Happy birthday\r\nLDraw 2026\r\nfrom all of us";
+constexpr std::u16string_view kShortMessage = u"Happy birthday\r\nLDraw 2026\r\nfrom all of us";
 
 std::u16string MessageFor(const benchmark::State& state) {
-    return state.range(0) == 0 ? kShortMessage
+    return state.range(0) == 0 ? std::u16string(kShortMessage)
                                : SampleMessage(static_cast<std::size_t>(state.range(0)));
 }
 
