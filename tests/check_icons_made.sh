@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 "$desktop/make-icons.sh" "$work" >/dev/null
 status=0
 fail() { echo "$*" >&2; status=1; }
-for file in icons/{16,32,48,64,128,256}.png; do
+for file in icons/{16,32,48,64,128,192,256,512,maskable-512}.png; do
     cmp -s "$desktop/$file" "$work/$file" ||
         fail "desktop/$file differs from what make-icons.sh makes of quarnel.svg"
 done

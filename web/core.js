@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The core, MakeListing and ParseWidth, compiled to WebAssembly, as two
-// functions of JavaScript strings. Texts cross into the module's memory as
-// UTF-16 code units, as the core takes them.
+// The core, MakeListing and ParseWidth, compiled to WebAssembly, as one call:
+// the message and the width as typed in, and out either a refused width or
+// the listing in two parts, its leading lines as a string for the listing box
+// and the rest as UTF-16 code units, which only copying turns into text.
 import createQuarnelCore from './quarnel-core.js';
 
 // Past this much memory, the module is made afresh once a listing is read, so
 // that one huge listing does not keep its memory for the life of the page.
 const kFreshAfterBytes = 256 * 1024 * 1024;
+// The longest string Chromium makes; a longer listing could not be copied.
+const kLongestListing = 2 ** 29 - 24;
+const kLineFeed = 10;
 const kUtf16 = new TextDecoder('utf-16le');
 
 // Copies `text` into the module for as long as `use` runs.
@@ -26,40 +30,61 @@ function parseWidth(core, text) {
     return Number.isNaN(width) ? null : width;
 }
 
-function makeListing(core, message, width) {
+// Where the whole lines that fit in `length` code units end.
+function wholeLinesEnd(units, length) {
+    if (units.length <= length) return units.length;
+    let end = length;
+    while (end > 0 && units[end - 1] !== kLineFeed) --end;
+    return end;
+}
+
+function countLineFeeds(units) {
+    let lines = 0;
+    for (let i = 0; i < units.length; ++i) lines += units[i] === kLineFeed ? 1 : 0;
+    return lines;
+}
+
+function translate(core, message, widthText, shownLength) {
+    const width = parseWidth(core, widthText);
+    if (width === null) return {badWidth: true};
     const listing =
         withText(core, message, (at, length) => core._quarnel_listing_new(at, length, width) >>> 0);
     try {
         const at = core._quarnel_listing_data(listing) >>> 0;
         const length = core._quarnel_listing_length(listing) >>> 0;
-        const text = kUtf16.decode(core.HEAPU8.subarray(at, at + 2 * length));
-        // Past the longest string it can make, Chromium's decoder gives an empty one.
-        if (text.length !== length) throw new RangeError('the listing is too long for a string');
-        return text;
+        if (length > kLongestListing) throw new RangeError('the listing is too long for a string');
+        const units = core.HEAPU16.subarray(at / 2, at / 2 + length);
+        const shown = wholeLinesEnd(units, shownLength);
+        return {
+            shown: kUtf16.decode(units.subarray(0, shown)),
+            rest: units.slice(shown).buffer,
+            lines: countLineFeeds(units),
+        };
     } finally {
         core._quarnel_listing_delete(listing);
     }
 }
 
-// Resolves once the module is ready. A call that fails, such as a listing
-// too long for the module's memory or for a string, leaves the module in no
-// state to trust: the next call gets a fresh one.
-export async function loadCore() {
-    let current = createQuarnelCore();
+// Resolves once the module is ready; `options` go to emscripten's loader. A
+// call that fails, such as a listing too long for the module's memory or for
+// a string, leaves the module in no state to trust: the next call gets a
+// fresh one.
+export async function loadCore(options = {}) {
+    let current = createQuarnelCore(options);
     await current;
-    const call = async (work) => {
-        const core = await current;
-        let failed = true;
-        try {
-            const result = work(core);
-            failed = false;
-            return result;
-        } finally {
-            if (failed || core.HEAPU8.length > kFreshAfterBytes) current = createQuarnelCore();
-        }
-    };
     return {
-        parseWidth: (text) => call((core) => parseWidth(core, text)),
-        makeListing: (message, width) => call((core) => makeListing(core, message, width)),
+        translate: async (message, widthText, shownLength) => {
+            const core = await current;
+            let failed = true;
+            try {
+                const result = translate(core, message, widthText, shownLength);
+                failed = false;
+                return result;
+            } finally {
+                if (failed || core.HEAPU8.length > kFreshAfterBytes) {
+                    current = createQuarnelCore(options);
+                }
+            }
+        },
     };
 }

@@ -21,14 +21,17 @@ function replaceOnce(text, from, to) {
 
 // The site's files, by their paths in it, and where each comes from.
 function siteFiles() {
-    const fromWeb =
-        ['index.html', 'quarnel.css', 'main.js', 'page.js', 'core.js', 'manifest.webmanifest'];
+    const fromWeb = [
+        'index.html', 'quarnel.css', 'main.js', 'page.js', 'layout.js', 'worker.js', 'core.js',
+        'manifest.webmanifest'
+    ];
+    const icons = ['192.png', '512.png', 'maskable-512.png'];
     return {
         ...Object.fromEntries(fromWeb.map((file) => [file, join(web, file)])),
         'quarnel-core.js': coreJs,
         'quarnel-core.wasm': coreWasm,
         'icons/quarnel.svg': join(desktop, 'quarnel.svg'),
-        'icons/256.png': join(desktop, 'icons', '256.png'),
+        ...Object.fromEntries(icons.map((icon) => [`icons/${icon}`, join(desktop, 'icons', icon)])),
     };
 }
 
@@ -48,14 +51,10 @@ function makeSite() {
     writeFileSync(join(site, 'sw.js'), worker);
 }
 
-// The page's modules as one script, in the order they import each other: each
-// loses its imports of the others and the word export.
-function bundle() {
-    const modules = [
-        read(coreOneFileJs),
-        ...['core.js', 'page.js', 'main.js'].map((file) => read(join(web, file)))
-    ];
-    return modules
+// Modules as one script, in the order they import each other: each loses its
+// imports of the others and the word export.
+function bundle(files) {
+    return files.map((file) => read(file))
         .map(
             (text) => text.replace(/^import .* from '\.\/[^']+';\n/gm, '')
                           .replace(/^export default \w+;\s*$/gm, '')
@@ -63,16 +62,29 @@ function bundle() {
         .join('\n');
 }
 
+// The page's script, with its worker inside it as the text of a module that
+// the page makes a worker of.
+function pageScript() {
+    const worker = bundle([coreOneFileJs, ...['core.js', 'worker.js'].map((f) => join(web, f))]);
+    const page = bundle([
+        coreOneFileJs, ...['core.js', 'layout.js', 'page.js', 'main.js'].map((f) => join(web, f))
+    ]);
+    return replaceOnce(
+        page, `new URL('./worker.js', import.meta.url)`,
+        `URL.createObjectURL(new Blob([${JSON.stringify(worker)}], {type: 'text/javascript'}))`);
+}
+
 function makeOneFile() {
     const style = read(join(web, 'quarnel.css'));
-    const script = bundle();
+    const script = pageScript();
     for (const [text, tag] of [[style, '</style'], [script, '</script']]) {
         if (text.toLowerCase().includes(tag)) throw new Error(`make-site.mjs: ${tag} inside`);
     }
     const icon = readFileSync(join(desktop, 'quarnel.svg')).toString('base64');
     const policy =
         `default-src 'none'; script-src 'sha256-${sha256(script)}' 'wasm-unsafe-eval'; ` +
-        `style-src 'sha256-${sha256(style)}'; img-src data:; connect-src data:; ` +
+        `style-src 'sha256-${
+            sha256(style)}'; img-src data:; connect-src data:; worker-src blob:; ` +
         `base-uri 'none'; form-action 'none'`;
     let page = read(join(web, 'index.html'));
     const sitePolicy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)"/);

@@ -7,22 +7,25 @@
 // counting a line break as the two that Translate passes on.
 const kSelectionLength = 65000;
 // The listing box holds whole leading lines up to this many code units: a
-// browser takes about half a second to put a million into a text box, and a
-// twentieth of that for this many. The rest of the listing is kept beside the
-// box, for copying.
-const kShownLength = 100000;
+// browser takes about half a millisecond for each thousand it puts into a text
+// box, so that this many hold the page for a fiftieth of a second. The rest of
+// the listing is kept beside the box, for copying.
+const kShownLength = 40000;
 const kBadWidthHelp =
     'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
-// A message longer than this takes a browser a noticeable time, a tenth of a
-// second or more; for a million letters it takes more than half a second.
+// A message longer than this takes a noticeable time, a tenth of a second or
+// more; for a million letters more than half a second.
 const kBusyLength = 200000;
+const kBusy = 'Laying out the message\u2026';
 const kTooLong = 'Quarnel cannot lay out a message this long in a browser.';
 const kTooLongHelp = 'Lay it out in parts, or with the desktop program.';
 const kCount = new Intl.NumberFormat('en');
+const kCopyRefused = 'The browser did not let Quarnel copy. Select All and Copy instead.';
 const kControls = [
     'frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'frmDisplay', 'lblMore', 'txtBody',
-    'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed'
+    'cmdCopy', 'lblCopied', 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed'
 ];
+const kUtf16Text = new TextDecoder('utf-16le');
 
 // Where `length` code units into the message end, as positions of the box's
 // text, where a line break is one: never within a line break.
@@ -45,11 +48,15 @@ function countLines(text) {
     return lines;
 }
 
+function selectMessageStart(page) {
+    page.txtMsg.setSelectionRange(0, positionAfter(page.txtMsg.value, kSelectionLength));
+}
+
 function txtMsgFocus(page) {
     if (page.windowLeft) {
         page.windowLeft = false;
     } else if (page.marker !== 'Down') {
-        page.txtMsg.setSelectionRange(0, positionAfter(page.txtMsg.value, kSelectionLength));
+        selectMessageStart(page);
     }
 }
 
@@ -66,36 +73,34 @@ function txtMsgPointerUp(page) {
     if (page.doc.activeElement === page.txtMsg) page.marker = '';
 }
 
+// The layout runs elsewhere, so the page goes on answering meanwhile; a
+// second Translate before the first is done lays out what the boxes hold then.
 async function cmdGoClick(page) {
-    if (page.busy) return;
-    const width = await page.core.parseWidth(page.txtWidth.value);
-    if (width === null) return warnOfWidth(page, page.txtWidth.value);
     // A line break reaches the layout as the desktop passes it, CR LF.
     const message = page.txtMsg.value.replaceAll('\n', '\r\n');
-    if (message.length > kBusyLength) await showBusy(page, true);
-    try {
-        showListing(page, await page.core.makeListing(message, width));
-    } catch {
-        warn(page, kTooLong, kTooLongHelp, page.txtMsg);
-    } finally {
-        showBusy(page, false);
-    }
+    const width = page.txtWidth.value;
+    const job = {};
+    page.job = job;
+    showBusy(page, message.length > kBusyLength);
+    const result = await page.translate(message, width, kShownLength);
+    if (page.job !== job) return;
+    showBusy(page, false);
+    if (result.badWidth) return warnOfWidth(page, width);
+    if (result.tooLong) return warn(page, kTooLong, kTooLongHelp, page.txtMsg);
+    showListing(page, result);
 }
 
-// Says that the page is at work, and lets the browser show that before the
-// work holds it up.
+// Says that the page is at work, in a status that a screen reader speaks.
 function showBusy(page, busy) {
-    page.busy = busy;
-    page.lblBusy.hidden = !busy;
+    page.lblBusy.textContent = busy ? kBusy : '';
     page.doc.documentElement.classList.toggle('busy', busy);
-    if (busy) return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
 }
 
-function showListing(page, listing) {
-    const shown = listing.length <= kShownLength ? listing.length :
-                                                   listing.lastIndexOf('\n', kShownLength - 1) + 1;
-    page.txtBody.value = listing.slice(0, shown);
-    page.tail = listing.slice(shown);
+function showListing(page, {shown, rest, lines}) {
+    page.txtBody.value = shown;
+    page.rest = rest;
+    page.lines = lines;
+    page.lblCopied.textContent = '';
     showMore(page);
     page.frmDisplay.hidden = false;
     page.txtBody.focus();
@@ -106,13 +111,15 @@ function showListing(page, listing) {
 // Says beside the listing box how much of the listing it holds, where it
 // does not hold it all.
 function showMore(page) {
-    page.lblMore.hidden = page.tail === '';
+    page.lblMore.hidden = page.rest.byteLength === 0;
     if (page.lblMore.hidden) return;
-    const shown = countLines(page.txtBody.value);
-    page.lblMore.textContent = `Showing the first ${kCount.format(shown)} of ${
-        kCount.format(
-            shown + countLines(page.tail))} lines. Select All and Copy give the whole listing.`;
+    page.lblMore.textContent =
+        `Showing the first ${kCount.format(countLines(page.txtBody.value))} of ${
+            kCount.format(page.lines)} lines. Select All and Copy give the whole listing.`;
 }
+
+// The lines that the listing box does not hold, as text.
+const restOf = (page) => kUtf16Text.decode(page.rest);
 
 // The selection as the listing has it, with CR LF line ends; the whole box
 // selected is the whole listing, the lines not shown too.
@@ -121,7 +128,7 @@ function selectedListing(page) {
     const whole = start === 0 && end === value.length;
     return {
         whole,
-        text: value.slice(start, end).replaceAll('\n', '\r\n') + (whole ? page.tail : '')
+        text: value.slice(start, end).replaceAll('\n', '\r\n') + (whole ? restOf(page) : '')
     };
 }
 
@@ -137,7 +144,8 @@ function txtBodyCut(page, event) {
     event.clipboardData.setData('text/plain', text);
     event.preventDefault();
     if (whole) {
-        page.tail = '';
+        page.rest = new ArrayBuffer(0);
+        page.lines = 0;
         page.lblMore.hidden = true;
     }
     page.doc.execCommand('delete');
@@ -154,25 +162,64 @@ function warnOfWidth(page, text) {
         page.txtWidth);
 }
 
+// The whole listing onto the clipboard, as the box and the lines beyond it
+// hold it, and a word of how that went.
+async function cmdCopyClick(page) {
+    const listing = page.txtBody.value.replaceAll('\n', '\r\n') + restOf(page);
+    const lines = countLines(listing);
+    try {
+        await navigator.clipboard.writeText(listing);
+        page.lblCopied.textContent =
+            `Copied ${kCount.format(lines)} ${lines === 1 ? 'line' : 'lines'}.`;
+    } catch {
+        page.lblCopied.textContent = kCopyRefused;
+    }
+}
+
 // Set as text, never as markup, so that whatever was typed shows as typed.
-// The box to return to has the focus as the warning opens, so that closing
-// the warning gives the focus straight back to it.
+// The warning takes the focus and keeps it until it is closed; the page
+// behind it takes no click.
 function warn(page, text, help, returnTo) {
     page.lblBadWidth.textContent = text;
     page.lblBadWidthHelp.textContent = help;
     page.returnTo = returnTo;
-    returnTo.focus();
-    page.msgBadWidth.showModal();
+    page.msgBadWidth.hidden = false;
+    page.cmdOk.focus();
 }
 
-function msgBadWidthClose(page) {
+function closeWarning(page) {
+    page.msgBadWidth.hidden = true;
     page.returnTo.focus();
     if (page.returnTo === page.txtWidth) page.txtWidth.select();
 }
 
+// Tab and Shift+Tab stay on OK; Escape, as Enter and Space on OK do, closes.
+function msgBadWidthKeyDown(page, event) {
+    if (event.key === 'Tab') event.preventDefault();
+    if (event.key === 'Escape') closeWarning(page);
+}
+
+// A press on the page around the warning moves no focus.
+function msgBadWidthMouseDown(page, event) {
+    if (event.target !== page.cmdOk) event.preventDefault();
+}
+
+// A focus that lands outside the open warning goes back to its button.
+function pageFocusIn(page, event) {
+    if (!page.msgBadWidth.hidden && !page.msgBadWidth.contains(event.target)) page.cmdOk.focus();
+}
+
 function controlsOf(doc) {
-    const page =
-        {doc, marker: '', windowLeft: false, tail: '', core: null, returnTo: null, busy: false};
+    const page = {
+        doc,
+        translate: null,
+        marker: '',
+        windowLeft: false,
+        rest: new ArrayBuffer(0),
+        lines: 0,
+        job: null,
+        returnTo: null
+    };
     for (const id of kControls) page[id] = doc.getElementById(id);
     return page;
 }
@@ -193,22 +240,26 @@ function listen(page) {
     on('txtBody', 'copy', txtBodyCopy);
     on('txtBody', 'cut', txtBodyCut);
     on('txtBody', 'dragstart', txtBodyDragStart);
-    on('cmdOk', 'click', () => page.msgBadWidth.close());
-    on('msgBadWidth', 'close', msgBadWidthClose);
+    on('cmdCopy', 'click', cmdCopyClick);
+    on('cmdOk', 'click', closeWarning);
+    on('msgBadWidth', 'keydown', msgBadWidthKeyDown);
+    on('msgBadWidth', 'mousedown', msgBadWidthMouseDown);
+    page.doc.addEventListener('focusin', (event) => pageFocusIn(page, event));
 }
 
-// Shows the page once the core is ready, so that Translate works as soon as
-// it can be seen, with the prompt selected in the focused message box.
-export async function startPage(doc, corePromise) {
+// Where the core cannot start, no control pretends to work.
+function cannotStart(page, error) {
+    page.lblFailed.textContent = `Quarnel cannot start in this browser: ${error}`;
+    page.lblFailed.hidden = false;
+    page.frmQuarnel.hidden = true;
+}
+
+// The page works from the moment it shows: the message box has the focus from
+// the markup, and a Translate before the core is ready waits for it. The
+// prompt is selected whether the focus came before this or comes after.
+export function startPage(doc, startLayout) {
     const page = controlsOf(doc);
+    page.translate = startLayout((error) => cannotStart(page, error));
     listen(page);
-    try {
-        page.core = await corePromise;
-    } catch (error) {
-        page.lblFailed.textContent = `Quarnel cannot start in this browser: ${error}`;
-        page.lblFailed.hidden = false;
-        return;
-    }
-    page.frmQuarnel.hidden = false;
-    page.txtMsg.focus();
+    if (doc.activeElement === page.txtMsg) selectMessageStart(page);
 }

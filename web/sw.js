@@ -5,9 +5,12 @@
 const kCache = 'quarnel-VERSION';
 const kFiles = [/* FILES */];
 
+// The files of a new build come from the server, never from the browser's
+// HTTP cache, which may still hold the old ones.
 self.addEventListener('install', (event) => {
+    const fresh = kFiles.map((file) => new Request(file, {cache: 'reload'}));
     event.waitUntil(
-        caches.open(kCache).then((cache) => cache.addAll(kFiles)).then(() => self.skipWaiting()));
+        caches.open(kCache).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

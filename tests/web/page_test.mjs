@@ -8,6 +8,10 @@
 // are Chromium's alone.
 // Run by ctest -L web (scripts/web.sh); see helpers.mjs for the settings.
 import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
@@ -19,6 +23,36 @@ const kPrompt = '<Enter message here>';
 const kHelp = 'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
 
 const kFirefox = process.env.QUARNEL_BROWSER === 'firefox';
+const kAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds wrong with the page as it is now.
+async function axeViolations(page) {
+    if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.evaluate(kAxe);
+    const {violations} = await page.evaluate(() => window.axe.run(document));
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// A copy of the site in a folder of the test's own, at `path` inside it, for
+// the test to change; served until the test `t` ends, passed or not.
+async function serveCopy(t, path = '', change = () => {}) {
+    const root = mkdtempSync(join(tmpdir(), 'quarnel-site-'));
+    const site = join(root, path);
+    cpSync(kSite, site, {recursive: true});
+    change(site);
+    const served = await serve(root);
+    t.after(async () => {
+        await served.close();
+        rmSync(root, {recursive: true, force: true});
+    });
+    return {...served, site, url: served.url + (path ? `${path}/` : '')};
+}
+
+// A browser context of the test's own, closed when the test ends.
+async function contextFor(t) {
+    const context = await browser.createBrowserContext();
+    t.after(() => context.close());
+    return context;
+}
 // For the tests that ask Chrome's DevTools protocol.
 const kChromiumOnly = {
     skip: kFirefox && 'needs Chrome\'s DevTools protocol'
@@ -214,9 +248,11 @@ describe('Translate', () => {
                }
                return sizes;
            });
-           // The listing box reaches the panel's padding on the right and at the bottom.
-           const padding = sizes[0][0];
-           assert.deepEqual(sizes, [[padding, padding, 'both'], [padding, padding, 'both']]);
+           // The listing box reaches the panel's padding on the right, and the
+           // Copy row below it at either size.
+           const [[padding, below]] = sizes;
+           assert.ok(below > padding);
+           assert.deepEqual(sizes, [[padding, below, 'both'], [padding, below, 'both']]);
            await page.close();
        });
 });
@@ -228,36 +264,39 @@ async function warnOf(page, width) {
     await page.keyboard.press('Backspace');
     await page.keyboard.type(width);
     await page.click('#cmdGo');
-    await page.waitForSelector('#msgBadWidth[open]');
+    await page.waitForSelector('#msgBadWidth:not([hidden])');
     return page.$eval('#lblBadWidth', (text) => text.textContent);
 }
 
 describe('a long message', () => {
-    it('says that the page is at work, shows it, and then lays the message out', async () => {
-        const page = await openPage(browser, server.url);
-        const message = 'LDRAW 7 '.repeat(30000);
-        await paste(page, message);
-        await page.evaluate(() => {
-            window.busyShown = [];
-            const busy = document.getElementById('lblBusy');
-            new MutationObserver(() => window.busyShown.push(!busy.hidden)).observe(busy, {
-                attributes: true
-            });
-            document.getElementById('cmdGo').click();
-            window.painted = new Promise((resolve) => requestAnimationFrame(() => {
-                                             window.busyPainted = !busy.hidden;
-                                             resolve();
-                                         }));
-        });
-        await page.waitForFunction(() => document.activeElement.id === 'txtBody');
-        assert.deepEqual(await page.evaluate(() => window.busyShown), [true, false]);
-        assert.ok(
-            await page.evaluate(() => window.painted.then(() => window.busyPainted)),
-            'the busy note is on the screen before the work starts');
-        assert.equal(await page.$eval('#lblBusy', (busy) => busy.getAttribute('role')), 'status');
-        assert.ok(await copyListing(page) === nativeListing(message, 640));
-        await page.close();
-    });
+    it('says that the page is at work, which goes on drawing while the worker lays it out',
+       async () => {
+           const page = await openPage(browser, server.url);
+           const message = 'LDRAW 7 '.repeat(125000);
+           await paste(page, message);
+           const during = await page.evaluate(
+               () => new Promise((resolve) => {
+                   const busy = document.getElementById('lblBusy');
+                   const said = [];
+                   new MutationObserver(() => said.push(busy.textContent))
+                       .observe(busy, {childList: true, characterData: true, subtree: true});
+                   let frames = 0;
+                   const frame = () => {
+                       if (document.activeElement.id === 'txtBody') return resolve({said, frames});
+                       if (busy.textContent) ++frames;
+                       requestAnimationFrame(frame);
+                   };
+                   document.getElementById('cmdGo').click();
+                   requestAnimationFrame(frame);
+               }));
+           assert.deepEqual(during.said, ['Laying out the message\u2026', '']);
+           assert.ok(during.frames >= 3, `${during.frames} frames drawn while it was laid out`);
+           assert.equal(
+               await page.$eval('#lblBusy', (busy) => busy.getAttribute('role')), 'status');
+           assert.match(
+               await page.$eval('#lblMore', (more) => more.textContent), / of 750,000 lines\./);
+           await page.close();
+       });
 });
 
 describe('a message too long for the browser', () => {
@@ -269,7 +308,7 @@ describe('a message too long for the browser', () => {
             document.getElementById('txtMsg').value = 'LDRAW7 '.repeat(16e6 / 7);
             document.getElementById('cmdGo').click();
         });
-        await page.waitForSelector('#msgBadWidth[open]', {timeout: 120000});
+        await page.waitForSelector('#msgBadWidth:not([hidden])', {timeout: 120000});
         assert.equal(
             await page.$eval('#lblBadWidth', (text) => text.textContent),
             'Quarnel cannot lay out a message this long in a browser.');
@@ -315,6 +354,21 @@ describe('a width that does not convert', () => {
             await page.close();
         });
     }
+
+    it('keeps Tab and Shift+Tab on OK, and a click on the page behind it does nothing',
+       async () => {
+           const page = await openPage(browser, server.url);
+           await warnOf(page, 'abc');
+           for (const keys of [['Tab'], ['Shift', 'Tab'], ['Tab'], ['Tab']]) {
+               await withKeys(page, keys.slice(0, -1), keys.at(-1));
+               assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdOk');
+           }
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           await page.mouse.click(box.x + 20, box.y + 10);
+           assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdOk');
+           assert.ok(await page.$eval('#msgBadWidth', (warning) => !warning.hidden));
+           await page.close();
+       });
 
     it('before any listing, shows no results panel', async () => {
         const page = await openPage(browser, server.url);
@@ -493,7 +547,13 @@ describe('the site', () => {
         assert.deepEqual(errors, []);
         const manifest = JSON.parse(data);
         assert.equal(manifest.name, 'Quarnel');
-        assert.ok(manifest.icons.some((icon) => icon.sizes === '256x256'));
+        for (const [sizes, purpose] of [
+                 ['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+            assert.ok(
+                manifest.icons.some(
+                    (icon) => icon.sizes === sizes && (icon.purpose ?? 'any') === purpose),
+                `an icon of ${sizes} for ${purpose}`);
+        }
         // Every icon that the manifest and the page name is there.
         const icons = [
             ...manifest.icons.map((icon) => icon.src),
@@ -595,8 +655,248 @@ describe('the page as one file, opened from disk', () => {
         await page.keyboard.type('Hi 7');
         await translate(page);
         assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
-        assert.deepEqual(requests.filter((url) => !/^(file|data):/.test(url)), []);
+        // Its worker is made of its own script, as a blob.
+        assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
         assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
         await context.close();
+    });
+});
+
+describe('the page from its first moment', () => {
+    for (const load of [1, 2, 3]) {
+        it(`takes typing at once, before the core is ready (load ${load})`, async () => {
+            const page = await browser.newPage();
+            await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+            await page.keyboard.type('Hi');
+            await page.click('#cmdGo');
+            await page.waitForFunction(() => document.activeElement.id === 'txtBody');
+            assert.equal(await shownListing(page), nativeListing('Hi', 640));
+            await page.close();
+        });
+    }
+
+    it('reloads as it opens, with no message or width kept from before', async () => {
+        const page = await openPage(browser, server.url);
+        await page.keyboard.type('kept?');
+        await page.keyboard.press('Tab');
+        await page.keyboard.type('12');
+        await page.reload();
+        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+        assert.deepEqual(
+            await state(page), {focus: 'txtMsg', start: 0, end: kPrompt.length, message: kPrompt});
+        assert.equal(await page.$eval('#txtWidth', (box) => box.value), '640');
+        await page.close();
+    });
+
+    it('draws nothing of the results panel before the first Translate', kChromiumOnly, async () => {
+        const page = await openPage(browser, server.url);
+        await page.setViewport({width: 1000, height: 700});
+        const before = await page.screenshot({encoding: 'base64'});
+        await page.keyboard.type('Hi');
+        await translate(page);
+        const panel = await (await page.$('#frmDisplay')).boundingBox();
+        const clip = {x: panel.x, y: panel.y, width: panel.width, height: panel.height};
+        await page.$eval('#frmDisplay', (panel) => panel.style.setProperty('visibility', 'hidden'));
+        const blank = await page.screenshot({encoding: 'base64', clip});
+        await page.$eval('#frmDisplay', (panel) => panel.style.removeProperty('visibility'));
+        const shown = await page.screenshot({encoding: 'base64', clip});
+        assert.notEqual(shown, blank, 'the panel shows once there is a listing');
+        // The same part of the page before Translate, as an image of its own.
+        const earlier = await browser.newPage();
+        await earlier.setViewport({width: 1000, height: 700});
+        await earlier.setContent(
+            `<img src="data:image/png;base64,${before}" style="position:fixed;left:0;top:0">`);
+        await earlier.evaluate(() => document.querySelector('img').decode());
+        assert.equal(await earlier.screenshot({encoding: 'base64', clip}), blank);
+        await earlier.close();
+        await page.close();
+    });
+});
+
+describe('the Copy button', () => {
+    it('copies the whole listing with CR LF, the lines not shown too, and says so', kChromiumOnly,
+       async () => {
+           const page = await openPage(browser, server.url);
+           const message = 'LDRAW '.repeat(10000);
+           await paste(page, message);
+           await translate(page);
+           await page.click('#cmdCopy');
+           await page.waitForFunction(
+               () => document.getElementById('lblCopied').textContent !== '');
+           assert.equal(
+               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 50,000 lines.');
+           assert.equal(
+               await page.$eval('#lblCopied', (said) => said.getAttribute('role')), 'status');
+           assert.ok(
+               await page.evaluate(() => navigator.clipboard.readText()) ===
+                   nativeListing(message, 640),
+               'the clipboard holds the whole listing');
+           assert.deepEqual(await axeViolations(page), [], 'with the Copy status');
+           await page.close();
+       });
+
+    it('says so where the browser refuses the clipboard', async () => {
+        const page = await openPage(browser, server.url);
+        await page.keyboard.type('Hi');
+        await translate(page);
+        await page.evaluate(() => {
+            navigator.clipboard.writeText = () =>
+                Promise.reject(new DOMException('', 'NotAllowedError'));
+        });
+        await page.click('#cmdCopy');
+        await page.waitForFunction(() => document.getElementById('lblCopied').textContent !== '');
+        assert.equal(
+            await page.$eval('#lblCopied', (said) => said.textContent),
+            'The browser did not let Quarnel copy. Select All and Copy instead.');
+        await page.close();
+    });
+});
+
+describe('a long listing, partly selected', () => {
+    // From the start of the second line to the end of the last one shown.
+    const selectToEnd = (page) => page.$eval('#txtBody', (box) => {
+        box.focus();
+        box.setSelectionRange(box.value.indexOf('\n') + 1, box.value.length);
+        return box.value.slice(box.value.indexOf('\n') + 1).replaceAll('\n', '\r\n');
+    });
+
+    it('copies and cuts only what is selected', kChromiumOnly, async () => {
+        const page = await openPage(browser, server.url);
+        await paste(page, 'LDRAW '.repeat(10000));
+        await translate(page);
+        const selected = await selectToEnd(page);
+        await withKeys(page, ['Control'], 'KeyC');
+        assert.ok(await page.evaluate(() => navigator.clipboard.readText()) === selected);
+        await withKeys(page, ['Control'], 'KeyX');
+        assert.ok(await page.evaluate(() => navigator.clipboard.readText()) === selected);
+        await page.close();
+    });
+
+    it('drags only what is selected, and all of it when all is selected', async () => {
+        const page = await openPage(browser, server.url);
+        const message = 'LDRAW '.repeat(10000);
+        await paste(page, message);
+        await translate(page);
+        const dragged = () => page.$eval('#txtBody', (box) => {
+            const data = new DataTransfer();
+            box.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
+            return data.getData('text/plain');
+        });
+        const selected = await selectToEnd(page);
+        assert.ok(await dragged() === selected, 'a part drags as it is selected');
+        await page.$eval('#txtBody', (box) => box.select());
+        assert.ok(await dragged() === nativeListing(message, 640), 'all of it drags whole');
+        await page.close();
+    });
+});
+
+describe('a tap into the message box', () => {
+    it('leaves the caret where it fell, as a phone sends it', kChromiumOnly, async () => {
+        const page = await openPage(browser, server.url);
+        await page.focus('#txtWidth');
+        const box = await (await page.$('#txtMsg')).boundingBox();
+        await page.touchscreen.tap(box.x + 60, box.y + 12);
+        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+        const tapped = await state(page);
+        assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
+        assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
+        await page.close();
+    });
+});
+
+describe('as axe-core checks the page', () => {
+    it('finds nothing wrong at start, after a Translate, with a long listing, or with the warning open',
+       async () => {
+           const page = await openPage(browser, server.url);
+           assert.deepEqual(await axeViolations(page), [], 'at start');
+           await page.keyboard.type('Hi');
+           await translate(page);
+           assert.deepEqual(await axeViolations(page), [], 'after a Translate');
+           await enterMessage(page, 'LDRAW '.repeat(10000), 640);
+           await translate(page);
+           assert.deepEqual(await axeViolations(page), [], 'with a long listing');
+           await warnOf(page, 'abc');
+           assert.deepEqual(await axeViolations(page), [], 'with the warning open');
+           await page.close();
+       });
+});
+
+describe('where the site is served from', () => {
+    it('asks nothing more of the network over many Translates', async (t) => {
+        const own = await serveCopy(t);
+        const context = await contextFor(t);
+        const page = await openPage(context, own.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const loaded = own.requests.length;
+        const requests = [];
+        page.on('request', (request) => requests.push(request.url()));
+        for (let i = 0; i < 20; ++i) {
+            await enterMessage(page, `Quarnel ${i}`, 640);
+            await translate(page);
+        }
+        assert.deepEqual(requests, []);
+        assert.equal(own.requests.length, loaded);
+    });
+
+    it('says that Quarnel cannot start where its WebAssembly is missing, and shows no control',
+       async (t) => {
+           const own = await serveCopy(t, '', (site) => rmSync(join(site, 'quarnel-core.wasm')));
+           const context = await contextFor(t);
+           const page = await context.newPage();
+           await page.goto(own.url);
+           await page.waitForSelector('#lblFailed:not([hidden])', {timeout: 10000});
+           assert.match(
+               await page.$eval('#lblFailed', (said) => said.textContent),
+               /^Quarnel cannot start in this browser/);
+           assert.ok(await page.$eval('#frmQuarnel', (main) => main.hidden));
+       });
+
+    it('installs and opens in a sub-folder', kChromiumOnly, async (t) => {
+        const own = await serveCopy(t, 'tools/quarnel');
+        // Chromium installs nothing from a context of its own, as in incognito.
+        const page = await openPage(browser, own.url);
+        const cdp = await page.createCDPSession();
+        const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        const {url, data} = await cdp.send('Page.getAppManifest');
+        const manifest = JSON.parse(data);
+        assert.equal(new URL(manifest.start_url, url).href, own.url);
+        assert.equal(new URL(manifest.scope, url).href, own.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        assert.equal(
+            await page.evaluate(async () => (await navigator.serviceWorker.ready).scope), own.url);
+        await page.keyboard.type('Hi');
+        await translate(page);
+        assert.equal(await shownListing(page), nativeListing('Hi', 640));
+        await page.close();
+    });
+
+    it('a new build replaces the old one for a visitor who comes back', async (t) => {
+        const own = await serveCopy(t);
+        const context = await contextFor(t);
+        const page = await openPage(context, own.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.reload();
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        // A new build: another page, and a service worker of another version.
+        const change = (file, from, to) => {
+            const path = join(own.site, file);
+            writeFileSync(path, readFileSync(path, 'utf8').replace(from, to));
+        };
+        change('index.html', '<h1>Quarnel</h1>', '<h1>Quarnel, rebuilt</h1>');
+        change('sw.js', /quarnel-[0-9a-f]+/, 'quarnel-rebuilt');
+        await page.reload();
+        // Until the new service worker has taken over, with the new files only.
+        const replaced = () => page.evaluate(async () => {
+            const names = await caches.keys();
+            return names.join() === 'quarnel-rebuilt' &&
+                navigator.serviceWorker.controller?.state === 'activated';
+        });
+        for (let tries = 0; !(await replaced()); ++tries) {
+            assert.ok(tries < 100, 'the new service worker takes over within 10 seconds');
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        await page.reload();
+        assert.equal(await page.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
     });
 });

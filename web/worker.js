@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Lays messages out away from the page's thread, so that the page answers
+// while a long message is laid out. Says once whether the core started, then
+// answers each message with what the core makes of it, handing the listing's
+// code units over rather than copying them.
+import {loadCore} from './core.js';
+
+const started = loadCore();
+started.then(() => postMessage({ready: true}), (error) => postMessage({failed: String(error)}));
+
+addEventListener('message', async ({data: {message, width, shownLength}}) => {
+    const core = await started;
+    let reply;
+    try {
+        reply = await core.translate(message, width, shownLength);
+    } catch {
+        reply = {tooLong: true};
+    }
+    postMessage(reply, reply.rest ? [reply.rest] : []);
+});
