@@ -19,8 +19,10 @@ windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
 # For the web page: Debian's emscripten (its optimiser needs node-acorn),
-# and the browsers its tests drive.
-web=(cmake ninja-build g++ emscripten node-acorn nodejs chromium firefox-esr)
+# the browsers its tests drive, and the X server and accessibility bus on
+# which a screen reader meets them.
+web=(cmake ninja-build g++ emscripten node-acorn nodejs chromium firefox-esr
+     xvfb xauth openbox x11-utils xdotool dbus at-spi2-core python3-pyatspi)
 # npm may come with a node from elsewhere than Debian.
 command -v npm >/dev/null || web+=(npm)
 # For the test run on another Debian release, in a chroot.
