@@ -34,24 +34,15 @@ function report(name, subject, baseline, includesBaseline) {
         `(medians of ${subject.length} and ${baseline.length} runs${noise})`);
 }
 
-// Milliseconds from navigation until the page works, in a fresh context:
-// Quarnel's when it shows its controls, which it does once the core is ready;
-// a page without script when it has loaded.
+// Milliseconds from navigation until the page works, in a fresh context: for
+// either page when it has loaded (Quarnel's controls work from then on, and a
+// Translate before its core is ready waits for it).
 async function load(browser, url) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
-        window.usableAt = new Promise((resolve) => {
-            const shown = () => {
-                const main = document.getElementById('frmQuarnel');
-                if (main && !main.hidden) resolve(performance.now());
-            };
-            new MutationObserver(shown).observe(
-                document, {subtree: true, attributes: true, childList: true});
-            addEventListener('load', () => {
-                if (!document.getElementById('frmQuarnel')) resolve(performance.now());
-            });
-        });
+        window.usableAt =
+            new Promise((resolve) => addEventListener('load', () => resolve(performance.now())));
     });
     await page.goto(url);
     const at = await page.evaluate(() => window.usableAt);
@@ -60,12 +51,14 @@ async function load(browser, url) {
 }
 
 // Each run times from the click, or from setting the bare box, until the next
-// frame after the listing is in, once the box has been emptied and drawn.
+// frame after the listing is in, once the box has been emptied and drawn; and
+// takes the longest task that held the page's thread meanwhile (the browser
+// reports those of 50 ms and more).
 async function translateTimes(page, message, listing) {
     await page.evaluate((message) => {
         document.getElementById('txtMsg').value = message;
     }, message);
-    const times = {quarnel: [], bare: []};
+    const times = {quarnel: [], bare: [], longest: []};
     for (let run = 0; run < kRuns; ++run) {
         for (const subject of ['quarnel', 'bare']) {
             times[subject].push(await page.evaluate(async (subject, listing) => {
@@ -74,6 +67,12 @@ async function translateTimes(page, message, listing) {
                 const box = document.getElementById(subject === 'bare' ? 'bare' : 'txtBody');
                 box.value = '';
                 await frame();
+                let longest = 0;
+                const tasks = new PerformanceObserver((list) => {
+                    for (const task of list.getEntries())
+                        longest = Math.max(longest, task.duration);
+                });
+                tasks.observe({type: 'longtask'});
                 const start = performance.now();
                 if (subject === 'bare') {
                     box.value = listing;
@@ -81,10 +80,17 @@ async function translateTimes(page, message, listing) {
                     box.setSelectionRange(0, 0);
                 } else {
                     document.getElementById('cmdGo').click();
+                    while (box.value === '') await new Promise(requestAnimationFrame);
                 }
                 await frame();
-                return performance.now() - start;
+                const time = performance.now() - start;
+                await frame();
+                tasks.disconnect();
+                if (subject === 'quarnel') window.longest = longest;
+                return time;
             }, subject, subject === 'bare' ? listing : ''));
+            if (subject === 'quarnel')
+                times.longest.push(await page.evaluate(() => window.longest));
         }
     }
     return times;
@@ -93,8 +99,8 @@ async function translateTimes(page, message, listing) {
 function sizes() {
     const groups = {
         'page (index.html)': ['index.html'],
-        'scripts (main, page, core, quarnel-core)':
-            ['main.js', 'page.js', 'core.js', 'quarnel-core.js'],
+        'scripts (main, page, layout, worker, core, quarnel-core)':
+            ['main.js', 'page.js', 'layout.js', 'worker.js', 'core.js', 'quarnel-core.js'],
         style: ['quarnel.css'],
         'manifest and service worker': ['manifest.webmanifest', 'sw.js'],
         'module (quarnel-core.wasm)': ['quarnel-core.wasm'],
@@ -113,7 +119,9 @@ function sizes() {
     const one = readFileSync(kOneFile);
     console.log(`  quarnel.html, the one file: ${one.length} bytes, ${
         gzipSync(one, {level: 9}).length} gzipped`);
-    const icons = ['icons/quarnel.svg', 'icons/256.png'].map((f) => statSync(join(kSite, f)).size);
+    const icons = [
+        'icons/quarnel.svg', 'icons/192.png', 'icons/512.png', 'icons/maskable-512.png'
+    ].map((f) => statSync(join(kSite, f)).size);
     console.log(`  icons: ${icons.join(' and ')} bytes`);
 }
 
@@ -133,7 +141,6 @@ try {
 
     const page = await browser.newPage();
     await page.goto(server.url);
-    await page.waitForSelector('#frmQuarnel:not([hidden])');
     await page.evaluate(() => {
         const box = document.createElement('textarea');
         box.id = 'bare';
@@ -141,14 +148,23 @@ try {
         box.style.cssText = 'width: 36em; height: 20em';
         document.body.append(box);
     });
-    for (const length of [5000, 65000]) {
+    for (const length of [5000, 65000, 1000000]) {
         const message = Array.from({length}, (_, i) => 'Quarnel 7 LDraw\r\n'[i % 17]).join('');
-        const listing = nativeListing(message, 640);
+        // A bare box takes tens of seconds for the listing of a million.
+        const listing = length > 65000 ? 'x' : nativeListing(message, 640);
         const times = await translateTimes(page, message, listing);
-        report(
-            `Translate of ${length.toLocaleString('en')} characters, click to listing shown / ` +
-                'a bare text box given the listing',
-            times.quarnel, times.bare, false);
+        const what = `Translate of ${length.toLocaleString('en')} characters`;
+        if (length <= 65000) {
+            report(
+                `${what}, click to listing shown / a bare text box given the listing`,
+                times.quarnel, times.bare, false);
+        } else {
+            console.log(`${what}, click to listing shown: ${ms(median(times.quarnel))} (median of ${
+                times.quarnel.length} runs)`);
+        }
+        console.log(`  the longest task that held the page meanwhile: ${
+            ms(Math.max(
+                ...times.longest))} (0: none of 50 ms or more; ${times.longest.length} runs)`);
     }
     console.log('bytes the site sends:');
     sizes();
