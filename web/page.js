@@ -167,6 +167,8 @@ function warnOfWidth(page, text) {
 async function cmdCopyClick(page) {
     const listing = page.txtBody.value.replaceAll('\n', '\r\n') + restOf(page);
     const lines = countLines(listing);
+    // Emptied first, so that a second press is announced again.
+    page.lblCopied.textContent = '';
     try {
         await navigator.clipboard.writeText(listing);
         page.lblCopied.textContent =
