@@ -105,13 +105,17 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+template <typename Field>
+double MedianOf(const std::vector<Start>& starts, Field field) {
+    std::vector<double> values;
+    for (const Start& s : starts) values.push_back(field(s));
+    return Median(values);
+}
+
 Start Medians(const std::vector<Start>& starts) {
-    const auto median = [&](double Start::*field) {
-        std::vector<double> values;
-        for (const Start& s : starts) values.push_back(s.*field);
-        return Median(values);
-    };
-    return {median(&Start::wall_ms), median(&Start::cpu_ms), median(&Start::peak_mib)};
+    return {MedianOf(starts, [](const Start& s) { return s.wall_ms; }),
+            MedianOf(starts, [](const Start& s) { return s.cpu_ms; }),
+            MedianOf(starts, [](const Start& s) { return s.peak_mib; })};
 }
 
 void Print(const char* program, const Start& m, std::size_t runs) {
