@@ -65,7 +65,8 @@ async function translateTimes(page, message, listing) {
                 const frame = () =>
                     new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
                 const box = document.getElementById(subject === 'bare' ? 'bare' : 'txtBody');
-                box.value = '';
+                // Both boxes empty, so that neither pays for the other's text.
+                for (const id of ['bare', 'txtBody']) document.getElementById(id).value = '';
                 await frame();
                 let longest = 0;
                 const tasks = new PerformanceObserver((list) => {
