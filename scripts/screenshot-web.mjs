@@ -12,9 +12,9 @@ try {
     const page = await browser.newPage();
     await page.setViewport({width: 1040, height: 470});
     await page.goto(server.url);
-    await page.waitForSelector('#frmQuarnel:not([hidden])');
     await page.keyboard.type('Hello\nLDraw 2026');
     await page.click('#cmdGo');
+    await page.waitForFunction(() => document.activeElement.id === 'txtBody');
     await page.screenshot({path: process.argv[2] ?? 'docs/web.png'});
 } finally {
     await browser.close();
