@@ -145,9 +145,8 @@ private:
     void SetRow(std::int64_t y) {
         row_ = y;
         std::array<char16_t, kMaxDigits> digits;
-        const char16_t* digits_end = digits.data() + digits.size();
-        const char16_t* y_start =
-            WriteDecimalBackwards(static_cast<std::uint64_t>(y), digits.data() + digits.size());
+        char16_t* const digits_end = digits.data() + digits.size();
+        char16_t* const y_start = WriteDecimalBackwards(static_cast<std::uint64_t>(y), digits_end);
         char16_t* out = XEnd();
         *out++ = u' ';
         out = std::copy(y_start, digits_end, out);

@@ -118,17 +118,19 @@ function showMore(page) {
             kCount.format(page.lines)} lines. Select All and Copy give the whole listing.`;
 }
 
-// The lines that the listing box does not hold, as text.
-const restOf = (page) => kUtf16Text.decode(page.rest);
+// The listing as the box and the lines beyond it hold it, with CR LF line
+// ends, which the box holds as LF.
+const wholeListing = (page) =>
+    page.txtBody.value.replaceAll('\n', '\r\n') + kUtf16Text.decode(page.rest);
 
-// The selection as the listing has it, with CR LF line ends; the whole box
-// selected is the whole listing, the lines not shown too.
+// The selection as the listing has it; the whole box selected is the whole
+// listing, the lines not shown too.
 function selectedListing(page) {
     const {value, selectionStart: start, selectionEnd: end} = page.txtBody;
     const whole = start === 0 && end === value.length;
     return {
         whole,
-        text: value.slice(start, end).replaceAll('\n', '\r\n') + (whole ? restOf(page) : '')
+        text: whole ? wholeListing(page) : value.slice(start, end).replaceAll('\n', '\r\n')
     };
 }
 
@@ -162,10 +164,9 @@ function warnOfWidth(page, text) {
         page.txtWidth);
 }
 
-// The whole listing onto the clipboard, as the box and the lines beyond it
-// hold it, and a word of how that went.
+// The whole listing onto the clipboard, and a word of how that went.
 async function cmdCopyClick(page) {
-    const listing = page.txtBody.value.replaceAll('\n', '\r\n') + restOf(page);
+    const listing = wholeListing(page);
     const lines = countLines(listing);
     // Emptied first, so that a second press is announced again.
     page.lblCopied.textContent = '';
