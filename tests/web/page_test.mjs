@@ -32,6 +32,17 @@ async function axeViolations(page) {
     return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
+// A message of 50,000 letter lines, more than the listing box holds.
+const kLongMessage = 'LDRAW '.repeat(10000);
+
+// A fresh page showing the listing of the long message.
+async function withLongListing() {
+    const page = await openPage(browser, server.url);
+    await paste(page, kLongMessage);
+    await translate(page);
+    return page;
+}
+
 // A copy of the site in a folder of the test's own, at `path` inside it, for
 // the test to change; served until the test `t` ends, passed or not.
 async function serveCopy(t, path = '', change = () => {}) {
@@ -428,11 +439,8 @@ describe('copying the listing', () => {
     });
 
     it('a long listing shows whole leading lines, says so, and copies or cuts whole', async () => {
-        const page = await openPage(browser, server.url);
-        const message = 'LDRAW '.repeat(10000);
-        await paste(page, message);
-        await translate(page);
-        const listing = nativeListing(message, 640);
+        const page = await withLongListing();
+        const listing = nativeListing(kLongMessage, 640);
         const shown = await shownListing(page);
         assert.ok(shown.length > 0 && shown.length < listing.length && shown.endsWith('\r\n'));
         assert.ok(listing.startsWith(shown));
@@ -716,10 +724,7 @@ describe('the page from its first moment', () => {
 describe('the Copy button', () => {
     it('copies the whole listing with CR LF, the lines not shown too, and says so', kChromiumOnly,
        async () => {
-           const page = await openPage(browser, server.url);
-           const message = 'LDRAW '.repeat(10000);
-           await paste(page, message);
-           await translate(page);
+           const page = await withLongListing();
            await page.click('#cmdCopy');
            await page.waitForFunction(
                () => document.getElementById('lblCopied').textContent !== '');
@@ -729,7 +734,7 @@ describe('the Copy button', () => {
                await page.$eval('#lblCopied', (said) => said.getAttribute('role')), 'status');
            assert.ok(
                await page.evaluate(() => navigator.clipboard.readText()) ===
-                   nativeListing(message, 640),
+                   nativeListing(kLongMessage, 640),
                'the clipboard holds the whole listing');
            assert.deepEqual(await axeViolations(page), [], 'with the Copy status');
            await page.close();
@@ -761,9 +766,7 @@ describe('a long listing, partly selected', () => {
     });
 
     it('copies and cuts only what is selected', kChromiumOnly, async () => {
-        const page = await openPage(browser, server.url);
-        await paste(page, 'LDRAW '.repeat(10000));
-        await translate(page);
+        const page = await withLongListing();
         const selected = await selectToEnd(page);
         await withKeys(page, ['Control'], 'KeyC');
         assert.ok(await page.evaluate(() => navigator.clipboard.readText()) === selected);
@@ -773,10 +776,7 @@ describe('a long listing, partly selected', () => {
     });
 
     it('drags only what is selected, and all of it when all is selected', async () => {
-        const page = await openPage(browser, server.url);
-        const message = 'LDRAW '.repeat(10000);
-        await paste(page, message);
-        await translate(page);
+        const page = await withLongListing();
         const dragged = () => page.$eval('#txtBody', (box) => {
             const data = new DataTransfer();
             box.dispatchEvent(new DragEvent('dragstart', {dataTransfer: data, bubbles: true}));
@@ -785,7 +785,7 @@ describe('a long listing, partly selected', () => {
         const selected = await selectToEnd(page);
         assert.ok(await dragged() === selected, 'a part drags as it is selected');
         await page.$eval('#txtBody', (box) => box.select());
-        assert.ok(await dragged() === nativeListing(message, 640), 'all of it drags whole');
+        assert.ok(await dragged() === nativeListing(kLongMessage, 640), 'all of it drags whole');
         await page.close();
     });
 });
@@ -812,7 +812,7 @@ describe('as axe-core checks the page', () => {
            await page.keyboard.type('Hi');
            await translate(page);
            assert.deepEqual(await axeViolations(page), [], 'after a Translate');
-           await enterMessage(page, 'LDRAW '.repeat(10000), 640);
+           await enterMessage(page, kLongMessage, 640);
            await translate(page);
            assert.deepEqual(await axeViolations(page), [], 'with a long listing');
            await warnOf(page, 'abc');
