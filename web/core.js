@@ -44,6 +44,10 @@ function countLineFeeds(units) {
     return lines;
 }
 
+// A text box holds each line break as LF; the layout takes it as CR LF, as
+// the desktop program passes it on.
+export const fromTextBox = (text) => text.replaceAll('\n', '\r\n');
+
 function translate(core, message, widthText, shownLength) {
     const width = parseWidth(core, widthText);
     if (width === null) return {badWidth: true};

@@ -2,21 +2,30 @@
 // Where the page has its messages laid out: in a worker of its own, or, where
 // the browser will not start one, on the page's own thread. Either way a
 // translation resolves to what the core made of it (see core.js), or to
-// {tooLong: true}. A core that cannot start is reported once, to `failed`,
+// {tooLong: true}; and the page gives back each listing's code units once it
+// is done with them. A core that cannot start is reported once, to `failed`,
 // and its translations never resolve.
-import {loadCore} from './core.js';
+import {fromTextBox, loadCore} from './core.js';
 
-// On the page's thread: each translation holds the page until it is done.
+// On the page's thread: each translation holds the page until it is done, and
+// a listing given back is the page's own garbage.
 function inThread(failed) {
     const core = loadCore();
     core.catch((error) => failed(String(error)));
-    return async (message, width, shownLength) => {
+    const translate = async (boxText, width, shownLength) => {
         try {
-            return await (await core).translate(message, width, shownLength);
+            return await (await core).translate(fromTextBox(boxText), width, shownLength);
         } catch {
             return {tooLong: true};
         }
     };
+    return {translate, giveBack: () => {}};
+}
+
+// A core that cannot start: reported, and nothing laid out.
+function cannotLayOut(failed, error) {
+    failed(error);
+    return {translate: () => new Promise(() => {}), giveBack: () => {}};
 }
 
 // A worker and the first thing it says: whether its core started. A worker
@@ -37,7 +46,11 @@ function reply(worker) {
 }
 
 // A translation asked for while another runs replaces it: the worker at work
-// on the older one is stopped, and a fresh one takes the newer.
+// on the older one is stopped, and a fresh one takes the newer. A listing's
+// code units, tens of megabytes for a long message, go back to the worker to
+// be dropped there: left to the page's garbage collector, they would start a
+// collection on the page's thread, which has all of the page's text to go
+// through.
 export function startLayout(workerUrl, failed) {
     let current;
     try {
@@ -45,15 +58,14 @@ export function startLayout(workerUrl, failed) {
     } catch {
         return inThread(failed);
     }
-    const fallback = current.ready.then(() => null, (error) => {
-        if (error === null) return inThread(failed);
-        failed(error);
-        return () => new Promise(() => {});
+    let elsewhere = null;
+    const started = current.ready.catch((error) => {
+        elsewhere = error === null ? inThread(failed) : cannotLayOut(failed, error);
     });
     let busy = false;
-    return async (message, width, shownLength) => {
-        const elsewhere = await fallback;
-        if (elsewhere) return elsewhere(message, width, shownLength);
+    const translate = async (boxText, width, shownLength) => {
+        await started;
+        if (elsewhere) return elsewhere.translate(boxText, width, shownLength);
         if (busy) {
             current.worker.terminate();
             current = startWorker(workerUrl);
@@ -61,9 +73,14 @@ export function startLayout(workerUrl, failed) {
         }
         const {worker} = current;
         busy = true;
-        worker.postMessage({message, width, shownLength});
+        worker.postMessage({boxText, width, shownLength});
         const data = await reply(worker);
         if (worker === current.worker) busy = false;
         return data;
     };
+    const giveBack = (units) => {
+        if (elsewhere) return elsewhere.giveBack(units);
+        current.worker.postMessage({giveBack: units}, [units]);
+    };
+    return {translate, giveBack};
 }

@@ -6,11 +6,11 @@
 // Gaining focus from the keyboard selects this many code units of the message,
 // counting a line break as the two that Translate passes on.
 const kSelectionLength = 65000;
-// The listing box holds whole leading lines up to this many code units: a
-// browser takes about half a millisecond for each thousand it puts into a text
-// box, so that this many hold the page for a fiftieth of a second. The rest of
-// the listing is kept beside the box, for copying.
-const kShownLength = 40000;
+// The listing box holds whole leading lines up to this many code units, some
+// 450 lines: putting them into the box takes Chromium about 8 ms, and laying
+// the box out about as long again. The rest of the listing is kept beside the
+// box, for copying.
+const kShownLength = 20000;
 const kBadWidthHelp =
     'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
 // A message longer than this takes a noticeable time, a tenth of a second or
@@ -76,18 +76,17 @@ function txtMsgPointerUp(page) {
 // The layout runs elsewhere, so the page goes on answering meanwhile; a
 // second Translate before the first is done lays out what the boxes hold then.
 async function cmdGoClick(page) {
-    // A line break reaches the layout as the desktop passes it, CR LF.
-    const message = page.txtMsg.value.replaceAll('\n', '\r\n');
+    const message = page.txtMsg.value;
     const width = page.txtWidth.value;
     const job = {};
     page.job = job;
     showBusy(page, message.length > kBusyLength);
-    const result = await page.translate(message, width, kShownLength);
+    const result = await page.layout.translate(message, width, kShownLength);
     if (page.job !== job) return;
     showBusy(page, false);
     if (result.badWidth) return warnOfWidth(page, width);
     if (result.tooLong) return warn(page, kTooLong, kTooLongHelp, page.txtMsg);
-    showListing(page, result);
+    await showListing(page, result);
 }
 
 // Says that the page is at work, in a status that a screen reader speaks.
@@ -96,13 +95,17 @@ function showBusy(page, busy) {
     page.doc.documentElement.classList.toggle('busy', busy);
 }
 
-function showListing(page, {shown, rest, lines}) {
+// Putting a listing into the box and laying the box out take about as long
+// each: the focus, which needs the layout, waits for a task of its own.
+async function showListing(page, {shown, rest, lines}) {
     page.txtBody.value = shown;
+    page.layout.giveBack(page.rest);
     page.rest = rest;
     page.lines = lines;
     page.lblCopied.textContent = '';
     showMore(page);
     page.frmDisplay.hidden = false;
+    await new Promise((resolve) => setTimeout(resolve));
     page.txtBody.focus();
     page.txtBody.setSelectionRange(0, 0);
     page.txtBody.scrollTo(0, 0);
@@ -146,6 +149,7 @@ function txtBodyCut(page, event) {
     event.clipboardData.setData('text/plain', text);
     event.preventDefault();
     if (whole) {
+        page.layout.giveBack(page.rest);
         page.rest = new ArrayBuffer(0);
         page.lines = 0;
         page.lblMore.hidden = true;
@@ -215,7 +219,7 @@ function pageFocusIn(page, event) {
 function controlsOf(doc) {
     const page = {
         doc,
-        translate: null,
+        layout: null,
         marker: '',
         windowLeft: false,
         rest: new ArrayBuffer(0),
@@ -262,7 +266,7 @@ function cannotStart(page, error) {
 // prompt is selected whether the focus came before this or comes after.
 export function startPage(doc, startLayout) {
     const page = controlsOf(doc);
-    page.translate = startLayout((error) => cannotStart(page, error));
+    page.layout = startLayout((error) => cannotStart(page, error));
     listen(page);
     if (doc.activeElement === page.txtMsg) selectMessageStart(page);
 }
