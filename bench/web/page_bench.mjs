@@ -2,10 +2,15 @@
 // The web page's speed and size, in Debian's Chromium, headless, on 127.0.0.1:
 // each case against a baseline measured in the same run, as the median of
 // several runs of each, taken in turns.
-//   load       navigation until the page shows and works, with nothing cached,
-//              against a page of the same bare controls and no script;
+//   load       navigation, with nothing cached, until the message box takes
+//              typing, until the page has loaded, and until a Translate
+//              pressed at once has its listing, against a page of the same
+//              bare controls and no script (its box focused by the markup too);
 //   Translate  of 5,000 and 65,000 characters, from the click until the listing
 //              is on the screen, against a bare text box given the same listing;
+//              and of 65,000 and 1,000,000 with the CPU slowed 4 times, as on a
+//              modest phone, against the same at full speed; each with the
+//              longest task that held the page's thread meanwhile;
 // and the bytes the site sends, raw and gzipped.
 // Usage, after scripts/web.sh: node bench/web/page_bench.mjs [RUNS, default 7]
 import {mkdtempSync, readFileSync, statSync, writeFileSync} from 'node:fs';
@@ -19,7 +24,7 @@ import {serve} from '../../tests/web/serve.mjs';
 
 const kRuns = Number(process.argv[2] ?? 7);
 const kBare = `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>Bare</title></head>
-<body><label for="m">Message:</label><textarea id="m"></textarea>
+<body><label for="m">Message:</label><textarea id="m" autofocus></textarea>
 <label for="w">Text Width:</label><input id="w" value="640"><button>Translate</button>
 <textarea id="b" wrap="off"></textarea></body></html>`;
 
@@ -34,33 +39,45 @@ function report(name, subject, baseline, includesBaseline) {
         `(medians of ${subject.length} and ${baseline.length} runs${noise})`);
 }
 
-// Milliseconds from navigation until the page works, in a fresh context: for
-// either page when it has loaded (Quarnel's controls work from then on, and a
-// Translate before its core is ready waits for it).
-async function load(browser, url) {
+// Milliseconds from navigation, in a fresh context, until the message box has
+// the focus (from then on it takes typing), until the page has loaded (from
+// then on Quarnel's controls work: a Translate before its core is ready waits
+// for it), and, where `translate`, until a Translate pressed once the page has
+// loaded has its listing.
+async function load(browser, url, translate) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(() => {
-        window.usableAt =
-            new Promise((resolve) => addEventListener('load', () => resolve(performance.now())));
-    });
+    await page.evaluateOnNewDocument((translate) => {
+        const now = () => performance.now();
+        const typing = new Promise(
+            (resolve) =>
+                addEventListener('focus', () => resolve(now()), {capture: true, once: true}));
+        const loaded = new Promise((resolve) => addEventListener('load', () => resolve(now())));
+        const listing = !translate ? null : loaded.then(async () => {
+            document.getElementById('cmdGo').click();
+            const box = document.getElementById('txtBody');
+            while (box.value === '') await new Promise((resolve) => setTimeout(resolve));
+            return now();
+        });
+        window.times = Promise.all([typing, loaded, listing]);
+    }, translate);
     await page.goto(url);
-    const at = await page.evaluate(() => window.usableAt);
+    const [typing, loaded, listing] = await page.evaluate(() => window.times);
     await context.close();
-    return at;
+    return {typing, loaded, listing};
 }
 
 // Each run times from the click, or from setting the bare box, until the next
 // frame after the listing is in, once the box has been emptied and drawn; and
 // takes the longest task that held the page's thread meanwhile (the browser
 // reports those of 50 ms and more).
-async function translateTimes(page, message, listing) {
+async function translateTimes(page, message, listing, withBare = true) {
     await page.evaluate((message) => {
         document.getElementById('txtMsg').value = message;
     }, message);
     const times = {quarnel: [], bare: [], longest: []};
     for (let run = 0; run < kRuns; ++run) {
-        for (const subject of ['quarnel', 'bare']) {
+        for (const subject of withBare ? ['quarnel', 'bare'] : ['quarnel']) {
             times[subject].push(await page.evaluate(async (subject, listing) => {
                 const frame = () =>
                     new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
@@ -132,13 +149,22 @@ writeFileSync(join(bareFolder, 'index.html'), kBare);
 const bareServer = await serve(bareFolder);
 const browser = await launchChromium();
 try {
-    const loads = {quarnel: [], bare: []};
+    const loads = {quarnel: [], bare: [], translated: []};
     for (let run = 0; run < kRuns; ++run) {
-        loads.quarnel.push(await load(browser, server.url));
-        loads.bare.push(await load(browser, bareServer.url));
+        loads.quarnel.push(await load(browser, server.url, false));
+        loads.bare.push(await load(browser, bareServer.url, false));
+        loads.translated.push((await load(browser, server.url, true)).listing);
     }
+    const of = (runs, what) => runs.map((times) => times[what]);
     report(
-        'load, navigation to a working page / a bare page loaded', loads.quarnel, loads.bare, true);
+        'load, navigation until the message box takes typing / the same on a bare page',
+        of(loads.quarnel, 'typing'), of(loads.bare, 'typing'), true);
+    report(
+        'load, navigation until the page has loaded and works / a bare page loaded',
+        of(loads.quarnel, 'loaded'), of(loads.bare, 'loaded'), true);
+    report(
+        'load, navigation until a Translate pressed at load has its listing / a bare page loaded',
+        loads.translated, of(loads.bare, 'loaded'), true);
 
     const page = await browser.newPage();
     await page.goto(server.url);
@@ -149,11 +175,17 @@ try {
         box.style.cssText = 'width: 36em; height: 20em';
         document.body.append(box);
     });
+    const messageOf = (length) =>
+        Array.from({length}, (_, i) => 'Quarnel 7 LDraw\r\n'[i % 17]).join('');
+    const longest = (times) => `  the longest task that held the page meanwhile: ${
+        ms(Math.max(...times.longest))} (0: none of 50 ms or more; ${times.longest.length} runs)`;
+    const fullSpeed = {};
     for (const length of [5000, 65000, 1000000]) {
-        const message = Array.from({length}, (_, i) => 'Quarnel 7 LDraw\r\n'[i % 17]).join('');
+        const message = messageOf(length);
         // A bare box takes tens of seconds for the listing of a million.
         const listing = length > 65000 ? 'x' : nativeListing(message, 640);
         const times = await translateTimes(page, message, listing);
+        fullSpeed[length] = times;
         const what = `Translate of ${length.toLocaleString('en')} characters`;
         if (length <= 65000) {
             report(
@@ -163,10 +195,19 @@ try {
             console.log(`${what}, click to listing shown: ${ms(median(times.quarnel))} (median of ${
                 times.quarnel.length} runs)`);
         }
-        console.log(`  the longest task that held the page meanwhile: ${
-            ms(Math.max(
-                ...times.longest))} (0: none of 50 ms or more; ${times.longest.length} runs)`);
+        console.log(longest(times));
     }
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+    for (const length of [65000, 1000000]) {
+        const times = await translateTimes(page, messageOf(length), '', false);
+        report(
+            `Translate of ${length.toLocaleString('en')} characters with the CPU slowed 4 times, ` +
+                'click to listing shown / the same at full speed',
+            times.quarnel, fullSpeed[length].quarnel, true);
+        console.log(longest(times));
+    }
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
     console.log('bytes the site sends:');
     sizes();
 } finally {
