@@ -5,7 +5,7 @@
 # screen reader hears. In several loads the message box has the focus by the
 # time the page has loaded and takes typed text; the warning's text and
 # explanation are on the dialog that the focus enters; the Copy button's
-# status is announced. Run through run_browser_atspi_test.sh, which provides
+# status is announced, and so is the busy note of a long message. Run through run_browser_atspi_test.sh, which provides
 # the X server, the window manager and a private D-Bus session.
 # Usage: browser_atspi_test.py SITE_DIR
 import functools
@@ -24,6 +24,11 @@ from gi.repository import GLib
 LOADS = 3
 WARNING = "Quarnel cannot use \u201cabc\u201d as the text width."
 HELP = "Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640."
+BUSY = "Laying out the message\u2026"
+# Typed, then copied and pasted after itself until it is long enough for the
+# busy note: 16 * 2 ** 14 = 262,144 characters.
+LONG_START = "Quarnel 7 LDraw "
+DOUBLINGS = 14
 failures = []
 
 
@@ -152,6 +157,29 @@ def attributes(accessible):
         time.sleep(0.1)
 
 
+def find(accessible, predicate, depth=30):
+    """The first accessible at or under `accessible` for which `predicate` holds."""
+    try:
+        if predicate(accessible):
+            return accessible
+        children = list(accessible) if depth > 0 else []
+    except Exception:
+        return None
+    for child in children:
+        found = find(child, predicate, depth - 1)
+        if found is not None:
+            return found
+    return None
+
+
+def spoken(listener, text):
+    """Text inserted into a live region, which a screen reader speaks."""
+    said = [e for e in listener.events
+            if e[0].startswith("object:text-changed:insert") and text in str(e[4])]
+    return said, [e for e in said
+                  if attributes(e[5]).get("container-live") in ("polite", "assertive")]
+
+
 def message_box(e):
     return e[1] in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT) and e[2] == "Message:"
 
@@ -182,6 +210,7 @@ def check_load(browser, start, url, load):
         check(typed == "Hi", f"{browser}, load {load}: typing replaces the prompt (read {typed!r})")
         if load == LOADS:
             check_warning_and_copy(browser, listener)
+            check_busy_note(browser, listener, box[0][5])
     finally:
         listener.close()
         process.terminate()
@@ -211,10 +240,28 @@ def check_warning_and_copy(browser, listener):
     listener.run([lambda: keys("Escape"), lambda: keys("ctrl+a"), lambda: type_text("640"),
                   lambda: keys("Tab"), lambda: keys("space"), lambda: keys("Tab"),
                   lambda: keys("space")], 2)
-    said = [e for e in listener.events if e[0].startswith("object:text-changed:insert")
-            and "Copied 2 lines." in str(e[4])]
-    live = [e for e in said if attributes(e[5]).get("container-live") in ("polite", "assertive")]
+    said, live = spoken(listener, "Copied 2 lines.")
     check(bool(said), f"{browser}: the Copy button's status reaches the screen reader")
+    check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
+
+
+def check_busy_note(browser, listener, box):
+    """A long message, pasted in and translated, has its busy note spoken."""
+    box.queryComponent().grabFocus()
+    listener.run([lambda: type_text(LONG_START)]
+                 + [lambda: keys("ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")] * DOUBLINGS, 1)
+    text = box.queryText()
+    check(text.characterCount == len(LONG_START) << DOUBLINGS,
+          f"{browser}: the long message is in (read {text.characterCount} characters)")
+    listener.events.clear()
+    document = next(a for a in ancestors(box) if a.getRole() == pyatspi.ROLE_DOCUMENT_WEB)
+    go = find(document, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Translate")
+    check(go is not None, f"{browser}: the Translate button is found")
+    if go is None:
+        return
+    listener.run([lambda: go.queryAction().doAction(0)], 3)
+    said, live = spoken(listener, BUSY)
+    check(bool(said), f"{browser}: the busy note of a long message reaches the screen reader")
     check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
 
 
