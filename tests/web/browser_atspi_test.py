@@ -202,8 +202,7 @@ def check_load(browser, start, url, load):
         box = focused(listener, message_box)
         before = [e for e in listener.events[:loaded[0] + 1] if e in box]
         check(bool(box), f"{browser}, load {load}: the message box reports the focus")
-        check(bool(before) or bool(box and box[0][5].getState().contains(pyatspi.STATE_FOCUSED)),
-              f"{browser}, load {load}: it has the focus by the time the page has loaded")
+        check(bool(before), f"{browser}, load {load}: it has the focus by the time the page has loaded")
         listener.run([lambda: type_text("Hi")], 1)
         text = box[0][5].queryText() if box else None
         typed = text.getText(0, text.characterCount) if text else None

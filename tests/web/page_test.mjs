@@ -507,14 +507,15 @@ describe('as a screen reader reads the page', () => {
            await page.close();
        });
 
-    it('hears the warning as an alert dialog, with the explanation as its description',
+    it('hears the warning as a modal dialog, with the explanation as its description',
        kChromiumOnly, async () => {
            const page = await openPage(browser, server.url);
            await warnOf(page, 'abc');
-           const [alert] = (await accessible(page))(
-               'alertdialog', 'Quarnel cannot use \u201cabc\u201d as the text width.');
-           assert.ok(alert, 'an alert dialog named by the warning');
-           assert.equal(alert.description, kHelp);
+           const [dialog] = (await accessible(page))(
+               'dialog', 'Quarnel cannot use \u201cabc\u201d as the text width.');
+           assert.ok(dialog, 'a dialog named by the warning');
+           assert.equal(dialog.modal, true);
+           assert.equal(dialog.description, kHelp);
            assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdOk');
            await page.close();
        });

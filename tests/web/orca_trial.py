@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# The web page with Orca itself, as a blind user meets it, in Chromium and in
+# Firefox: Orca starts first; then in each of several loads the page opens,
+# "Hello" is typed as soon as Orca has said where the focus is ("Message:"),
+# or with --at-once the moment the page has loaded, and must land in the
+# message box;
+# in the last load a width of "abc" must have Orca speak the warning and its
+# explanation. What Orca says comes from its debug file, each utterance a
+# "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
+# CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
+# through scripts/try-orca.sh.
+# Usage: orca_trial.py SITE_DIR [LOADS] [--at-once]
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import browser_atspi_test as common
+
+AT_ONCE = "--at-once" in sys.argv
+ARGS = [a for a in sys.argv[1:] if a != "--at-once"]
+LOADS = int(ARGS[1]) if len(ARGS) > 1 else 5
+SPEECH_CONFIG = """AudioOutputMethod "alsa"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+"""
+
+
+def start_orca(home):
+    """Orca, with preferences of its own and speech to nothing, writing its
+    debug file a line at a time (its launcher would keep it until Orca ends)."""
+    config = os.path.join(home, ".config", "speech-dispatcher")
+    os.makedirs(config)
+    with open(os.path.join(config, "speechd.conf"), "w") as conf:
+        conf.write(SPEECH_CONFIG)
+    with open(os.path.join(home, ".asoundrc"), "w") as asound:
+        asound.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+    with open("/usr/bin/orca") as launcher:
+        script = launcher.read().replace("open(args.debug_file, 'w')",
+                                         "open(args.debug_file, 'w', buffering=1)")
+    orca = os.path.join(home, "orca")
+    with open(orca, "w") as out:
+        out.write(script)
+    log = os.path.join(home, "orca.log")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    process = subprocess.Popen(
+        ["/usr/bin/python3", orca, "--replace", "-u", os.path.join(home, "prefs"),
+         "--debug-file", log], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and "SPEECH OUTPUT" not in read(log):
+        time.sleep(0.5)
+    return process, log
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def speech(text):
+    return re.findall(r"SPEECH OUTPUT: '(.*)'", text)
+
+
+def trial_load(browser, start, url, load, log):
+    profile = tempfile.mkdtemp(prefix=f"quarnel-orca-{browser}-")
+    listener = common.Listener()
+    process = start(url, profile)
+    begun = len(read(log))
+    try:
+        deadline = time.monotonic() + 30
+        loaded = []
+        while time.monotonic() < deadline and not loaded:
+            listener.run([], 0)
+            loaded = [e for e in listener.events
+                      if e[0] == "document:load-complete" and common.is_our_page(e[5])]
+        common.check(bool(loaded), f"{browser}, load {load}: the page loads")
+        if not loaded:
+            return
+        deadline = time.monotonic() + 10
+        while not AT_ONCE and time.monotonic() < deadline and not any(
+                "Message:" in line for line in speech(read(log)[begun:])):
+            listener.run([], 0)
+        common.type_text("Hello")
+        listener.run([], 2)
+        box = common.focused(listener, common.message_box)
+        text = box[-1][5].queryText() if box else None
+        typed = text.getText(0, text.characterCount) if text else None
+        said = speech(read(log)[begun:])
+        common.check(typed == "Hello",
+                     f"{browser}, load {load}: typing at load lands in the message box "
+                     f"(read {typed!r}; Orca said {said})")
+        if load == LOADS:
+            begun = len(read(log))
+            listener.run([lambda: common.keys("Tab"), lambda: common.keys("ctrl+a"),
+                          lambda: common.type_text("abc"), lambda: common.keys("Tab"),
+                          lambda: common.keys("space")], 4)
+            said = speech(read(log)[begun:])
+            whole = " ".join(said)
+            common.check(common.WARNING in whole and common.HELP in whole,
+                         f"{browser}: Orca speaks the warning and its explanation (said {said})")
+            common.check(whole.count(common.WARNING) == 1,
+                         f"{browser}: once ({whole.count(common.WARNING)} times)")
+    finally:
+        listener.close()
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+def main():
+    server, url = common.serve(ARGS[0])
+    home = tempfile.mkdtemp(prefix="quarnel-orca-")
+    orca, log = start_orca(home)
+    try:
+        common.check("SPEECH OUTPUT" in read(log), "Orca starts and speaks")
+        for browser, start in [("Chromium", common.chromium), ("Firefox", common.firefox)]:
+            for load in range(1, LOADS + 1):
+                trial_load(browser, start, url, load, log)
+    finally:
+        orca.terminate()
+        server.shutdown()
+    failures = common.failures
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
