@@ -162,12 +162,17 @@ private Q_SLOTS:
     }
 
     // The user goes back with the window manager's Alt+Tab, which leaves the
-    // results window open; a click in the message then selects nothing.
+    // results window open; a click in the message then selects nothing. Alt is
+    // held as a person holds it, not pressed and released with Tab within a
+    // few milliseconds, which openbox on a loaded machine now and then let
+    // through to the program as a plain Tab.
     void altTabGoesBackToTheMainWindow() {
         auto* message = window->findChild<QPlainTextEdit*>("txtMsg");
         translate();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), results, kPatience);
-        QCOMPARE(QProcess::execute("xdotool", {"key", "alt+Tab"}), 0);
+        QCOMPARE(QProcess::execute("xdotool", {"keydown", "alt", "sleep", "0.2", "key", "Tab",
+                                               "sleep", "0.2", "keyup", "alt"}),
+                 0);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.get(), kPatience);
         QVERIFY(results->isVisible());
         QTest::mouseClick(message->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
