@@ -46,11 +46,14 @@ done
 [[ -n $server ]] || { echo "with_x_server.sh: no Xvfb would start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$display
 
-openbox --sm-disable >/dev/null 2>&1 &
+# Openbox names itself on the root window early in its start, before it is
+# ready to give a new window the focus; it runs its --startup command once it
+# is.
+openbox --sm-disable --startup "touch $work/wm-ready" >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+for _ in $(seq 300); do
+    [[ -e $work/wm-ready ]] && break
+    sleep 0.05
 done
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
