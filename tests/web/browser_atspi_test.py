@@ -50,11 +50,13 @@ def serve(folder):
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
 
 
-def chromium(url, profile):
+def chromium(url, profile, app=True):
+    """Chromium with the page, in a window of its own (`app`) or in a browser
+    window with an address bar."""
     args = ["chromium", f"--user-data-dir={profile}", "--force-renderer-accessibility",
             "--no-first-run", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--disable-gpu", "--password-store=basic",
-            "--window-size=1000,700", f"--app={url}"]
+            "--window-size=1000,700", f"--app={url}" if app else url]
     if os.geteuid() == 0:
         args.insert(1, "--no-sandbox")
     # Chromium joins the accessibility bus only where told that one is in use.

@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: MIT
 # The web page with Orca itself, as a blind user meets it, in Chromium and in
 # Firefox: Orca starts first; then in each of several loads the page opens,
-# "Hello" is typed as soon as Orca has said where the focus is ("Message:"),
-# or with --at-once the moment the page has loaded, and must land in the
-# message box;
+# each in a browser started afresh, or with --same-browser the first so and
+# the others from the address bar of the same window; "Hello" is typed as soon
+# as Orca has said where the focus is ("Message:"), or with --at-once the
+# moment the page has loaded, and must land in the message box;
 # in the last load a width of "abc" must have Orca speak the warning and its
 # explanation. What Orca says comes from its debug file, each utterance a
 # "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
 # CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
 # through scripts/try-orca.sh.
-# Usage: orca_trial.py SITE_DIR [LOADS] [--at-once]
+# Usage: orca_trial.py SITE_DIR [LOADS] [--at-once] [--same-browser]
+import functools
 import os
 import re
 import subprocess
@@ -21,7 +23,8 @@ import time
 import browser_atspi_test as common
 
 AT_ONCE = "--at-once" in sys.argv
-ARGS = [a for a in sys.argv[1:] if a != "--at-once"]
+SAME_BROWSER = "--same-browser" in sys.argv
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOADS = int(ARGS[1]) if len(ARGS) > 1 else 5
 SPEECH_CONFIG = """AudioOutputMethod "alsa"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
@@ -67,12 +70,19 @@ def speech(text):
     return re.findall(r"SPEECH OUTPUT: '(.*)'", text)
 
 
-def trial_load(browser, start, url, load, log):
-    profile = tempfile.mkdtemp(prefix=f"quarnel-orca-{browser}-")
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
+def trial_load(browser, url, load, log, open_page):
     listener = common.Listener()
-    process = start(url, profile)
     begun = len(read(log))
     try:
+        open_page()
         deadline = time.monotonic() + 30
         loaded = []
         while time.monotonic() < deadline and not loaded:
@@ -108,11 +118,28 @@ def trial_load(browser, start, url, load, log):
                          f"{browser}: once ({whole.count(common.WARNING)} times)")
     finally:
         listener.close()
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
+
+
+def trial_browser(browser, start, url, log):
+    process = None
+
+    def start_afresh():
+        nonlocal process
+        if process:
+            stop(process)
+        process = start(url, tempfile.mkdtemp(prefix=f"quarnel-orca-{browser}-"))
+
+    def from_address_bar():
+        common.keys("ctrl+l")
+        common.type_text(url)
+        common.keys("Return")
+
+    try:
+        for load in range(1, LOADS + 1):
+            again = SAME_BROWSER and load > 1
+            trial_load(browser, url, load, log, from_address_bar if again else start_afresh)
+    finally:
+        stop(process)
 
 
 def main():
@@ -121,9 +148,9 @@ def main():
     orca, log = start_orca(home)
     try:
         common.check("SPEECH OUTPUT" in read(log), "Orca starts and speaks")
-        for browser, start in [("Chromium", common.chromium), ("Firefox", common.firefox)]:
-            for load in range(1, LOADS + 1):
-                trial_load(browser, start, url, load, log)
+        chromium = functools.partial(common.chromium, app=not SAME_BROWSER)
+        for browser, start in [("Chromium", chromium), ("Firefox", common.firefox)]:
+            trial_browser(browser, start, url, log)
     finally:
         orca.terminate()
         server.shutdown()
