@@ -246,14 +246,25 @@ def check_warning_and_copy(browser, listener):
     check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
 
 
-def check_busy_note(browser, listener, box):
-    """A long message, pasted in and translated, has its busy note spoken."""
+def paste_long_message(listener, box):
+    """Types the start of a long message into `box` and doubles it by copying
+    and pasting; waits until the browser has it all, as pasting a long text
+    takes a while; returns its length."""
     box.queryComponent().grabFocus()
     listener.run([lambda: type_text(LONG_START)]
-                 + [lambda: keys("ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")] * DOUBLINGS, 1)
-    text = box.queryText()
-    check(text.characterCount == len(LONG_START) << DOUBLINGS,
-          f"{browser}: the long message is in (read {text.characterCount} characters)")
+                 + [lambda: keys("ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")] * DOUBLINGS, 0)
+    deadline = time.monotonic() + 20
+    while (box.queryText().characterCount < len(LONG_START) << DOUBLINGS
+           and time.monotonic() < deadline):
+        listener.run([], 0)
+    return box.queryText().characterCount
+
+
+def check_busy_note(browser, listener, box):
+    """A long message, pasted in and translated, has its busy note spoken."""
+    length = paste_long_message(listener, box)
+    check(length == len(LONG_START) << DOUBLINGS,
+          f"{browser}: the long message is in (read {length} characters)")
     listener.events.clear()
     document = next(a for a in ancestors(box) if a.getRole() == pyatspi.ROLE_DOCUMENT_WEB)
     go = find(document, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Translate")

@@ -7,7 +7,8 @@
 # as Orca has said where the focus is ("Message:"), or with --at-once the
 # moment the page has loaded, and must land in the message box;
 # in the last load a width of "abc" must have Orca speak the warning and its
-# explanation. What Orca says comes from its debug file, each utterance a
+# explanation, and a long message pasted in must have it speak the busy note.
+# What Orca says comes from its debug file, each utterance a
 # "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
 # CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
 # through scripts/try-orca.sh.
@@ -116,8 +117,21 @@ def trial_load(browser, url, load, log, open_page):
                          f"{browser}: Orca speaks the warning and its explanation (said {said})")
             common.check(whole.count(common.WARNING) == 1,
                          f"{browser}: once ({whole.count(common.WARNING)} times)")
+            trial_busy_note(browser, listener, box[-1][5], log)
     finally:
         listener.close()
+
+
+def trial_busy_note(browser, listener, box, log):
+    """A long message, pasted in and translated: Orca speaks the busy note."""
+    listener.run([lambda: common.keys("Escape"), lambda: common.keys("ctrl+a"),
+                  lambda: common.type_text("640")], 0)
+    common.paste_long_message(listener, box)
+    begun = len(read(log))
+    listener.run([lambda: common.keys("Tab"), lambda: common.keys("Tab"),
+                  lambda: common.keys("space")], 3)
+    busy = [line for line in speech(read(log)[begun:]) if common.BUSY in line]
+    common.check(bool(busy), f"{browser}: Orca speaks the busy note of a long message ({busy})")
 
 
 def trial_browser(browser, start, url, log):
