@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The core, MakeListing and ParseWidth, compiled to WebAssembly, as one call:
-// the message and the width as typed in, and out either a refused width or
-// the listing in two parts, its leading lines as a string for the listing box
-// and the rest as UTF-16 code units, which only copying turns into text.
+// the message and the width as typed in, and out a refused width, a listing
+// too long to make, or the listing in two parts: its leading lines as a string
+// for the listing box and the rest as UTF-16 code units, which only copying
+// turns into text.
 import createQuarnelCore from './quarnel-core.js';
 
 // Past this much memory, the module is made afresh once a listing is read, so
@@ -71,23 +72,21 @@ function translate(core, message, widthText, shownLength) {
 
 // Resolves once the module is ready; `options` go to emscripten's loader. A
 // call that fails, such as a listing too long for the module's memory or for
-// a string, leaves the module in no state to trust: the next call gets a
-// fresh one.
+// a string, resolves to {tooLong: true}, and leaves the module in no state to
+// trust: the next call gets a fresh one.
 export async function loadCore(options = {}) {
     let current = createQuarnelCore(options);
     await current;
     return {
         translate: async (message, widthText, shownLength) => {
-            const core = await current;
-            let failed = true;
             try {
+                const core = await current;
                 const result = translate(core, message, widthText, shownLength);
-                failed = false;
+                if (core.HEAPU8.length > kFreshAfterBytes) current = createQuarnelCore(options);
                 return result;
-            } finally {
-                if (failed || core.HEAPU8.length > kFreshAfterBytes) {
-                    current = createQuarnelCore(options);
-                }
+            } catch {
+                current = createQuarnelCore(options);
+                return {tooLong: true};
             }
         },
     };

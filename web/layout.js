@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Where the page has its messages laid out: in a worker of its own, or, where
 // the browser will not start one, on the page's own thread. Either way a
-// translation resolves to what the core made of it (see core.js), or to
-// {tooLong: true}; and the page gives back each listing's code units once it
-// is done with them. A core that cannot start is reported once, to `failed`,
-// and its translations never resolve.
+// translation resolves to what the core made of it (see core.js), and the
+// page gives back each listing's code units once it is done with them. A core
+// that cannot start is reported once, to `failed`, and its translations never
+// resolve.
 import {fromTextBox, loadCore} from './core.js';
 
 // On the page's thread: each translation holds the page until it is done, and
@@ -12,13 +12,8 @@ import {fromTextBox, loadCore} from './core.js';
 function inThread(failed) {
     const core = loadCore();
     core.catch((error) => failed(String(error)));
-    const translate = async (boxText, width, shownLength) => {
-        try {
-            return await (await core).translate(fromTextBox(boxText), width, shownLength);
-        } catch {
-            return {tooLong: true};
-        }
-    };
+    const translate = async (boxText, width, shownLength) =>
+        (await core).translate(fromTextBox(boxText), width, shownLength);
     return {translate, giveBack: () => {}};
 }
 

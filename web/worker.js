@@ -12,11 +12,6 @@ started.then(() => postMessage({ready: true}), (error) => postMessage({failed: S
 addEventListener('message', async ({data: {boxText, width, shownLength}}) => {
     if (boxText === undefined) return;
     const core = await started;
-    let reply;
-    try {
-        reply = await core.translate(fromTextBox(boxText), width, shownLength);
-    } catch {
-        reply = {tooLong: true};
-    }
+    const reply = await core.translate(fromTextBox(boxText), width, shownLength);
     postMessage(reply, reply.rest ? [reply.rest] : []);
 });

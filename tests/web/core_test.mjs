@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page's core, the WebAssembly module through core.js as the worker calls
 // it, run in node against the native MakeListing: many thousands of random
-// UTF-16 messages, and the memory of one huge listing given back.
+// UTF-16 messages, a listing too long for the module's memory, and the
+// memory of one huge listing given back.
 // Run by ctest -L web (scripts/web.sh), with node --expose-gc.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -10,7 +11,7 @@ import {join} from 'node:path';
 import {before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {kSite, kWebBuild} from './helpers.mjs';
+import {kSite, kWebBuild, nativeListing} from './helpers.mjs';
 
 const kUtf16 = new TextDecoder('utf-16le');
 let core;
@@ -94,6 +95,14 @@ describe('the WebAssembly core', () => {
         for (const width of ['', 'abc', '1e3', '2147483648', '0x10']) {
             assert.deepEqual(await core.translate('Hi', width, 100), {badWidth: true}, width);
         }
+    });
+
+    it('refuses a listing too long for its memory, and lays out the next message', async () => {
+        // 50 million lines of some 44 code units: past the module's 4 GB.
+        assert.deepEqual(await core.translate('A'.repeat(5e7), '640', 100), {tooLong: true});
+        const {shown, rest, lines} = await core.translate('Hi', '640', 100);
+        assert.equal(shown + kUtf16.decode(rest), nativeListing('Hi', 640));
+        assert.equal(lines, 2);
     });
 
     it('gives back the memory of one huge listing', async () => {
