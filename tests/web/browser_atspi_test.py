@@ -186,39 +186,50 @@ def message_box(e):
     return e[1] in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT) and e[2] == "Message:"
 
 
+def wait_for_page(listener, seconds=30):
+    """Listens until the page reports that it has loaded; the index of that
+    event among those heard, or None."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        listener.run([], 0)
+        for i, e in enumerate(listener.events):
+            if e[0] == "document:load-complete" and is_our_page(e[5]):
+                return i
+    return None
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+
+
 def check_load(browser, start, url, load):
     """The message box has the focus when the page has loaded, and takes typing."""
     profile = tempfile.mkdtemp(prefix=f"quarnel-{browser}-")
     listener = Listener()
     process = start(url, profile)
     try:
-        deadline = time.monotonic() + 30
-        loaded = []
-        while time.monotonic() < deadline and not loaded:
-            listener.run([], 1)
-            loaded = [i for i, e in enumerate(listener.events)
-                      if e[0] == "document:load-complete" and is_our_page(e[5])]
-        check(bool(loaded), f"{browser}, load {load}: the page loads")
-        if not loaded:
+        loaded = wait_for_page(listener)
+        check(loaded is not None, f"{browser}, load {load}: the page loads")
+        if loaded is None:
             return
         box = focused(listener, message_box)
-        before = [e for e in listener.events[:loaded[0] + 1] if e in box]
+        before = [e for e in listener.events[:loaded + 1] if e in box]
         check(bool(box), f"{browser}, load {load}: the message box reports the focus")
         check(bool(before), f"{browser}, load {load}: it has the focus by the time the page has loaded")
         listener.run([lambda: type_text("Hi")], 1)
         text = box[0][5].queryText() if box else None
         typed = text.getText(0, text.characterCount) if text else None
         check(typed == "Hi", f"{browser}, load {load}: typing replaces the prompt (read {typed!r})")
-        if load == LOADS:
+        if load == LOADS and box:
             check_warning_and_copy(browser, listener)
             check_busy_note(browser, listener, box[0][5])
     finally:
         listener.close()
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
+        stop(process)
         shutil.rmtree(profile, ignore_errors=True)
 
 

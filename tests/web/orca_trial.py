@@ -71,27 +71,14 @@ def speech(text):
     return re.findall(r"SPEECH OUTPUT: '(.*)'", text)
 
 
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-
-
 def trial_load(browser, url, load, log, open_page):
     listener = common.Listener()
     begun = len(read(log))
     try:
         open_page()
-        deadline = time.monotonic() + 30
-        loaded = []
-        while time.monotonic() < deadline and not loaded:
-            listener.run([], 0)
-            loaded = [e for e in listener.events
-                      if e[0] == "document:load-complete" and common.is_our_page(e[5])]
-        common.check(bool(loaded), f"{browser}, load {load}: the page loads")
-        if not loaded:
+        loaded = common.wait_for_page(listener)
+        common.check(loaded is not None, f"{browser}, load {load}: the page loads")
+        if loaded is None:
             return
         deadline = time.monotonic() + 10
         while not AT_ONCE and time.monotonic() < deadline and not any(
@@ -140,7 +127,7 @@ def trial_browser(browser, start, url, log):
     def start_afresh():
         nonlocal process
         if process:
-            stop(process)
+            common.stop(process)
         process = start(url, tempfile.mkdtemp(prefix=f"quarnel-orca-{browser}-"))
 
     def from_address_bar():
@@ -153,7 +140,7 @@ def trial_browser(browser, start, url, log):
             again = SAME_BROWSER and load > 1
             trial_load(browser, url, load, log, from_address_bar if again else start_afresh)
     finally:
-        stop(process)
+        common.stop(process)
 
 
 def main():
@@ -166,7 +153,7 @@ def main():
         for browser, start in [("Chromium", chromium), ("Firefox", common.firefox)]:
             trial_browser(browser, start, url, log)
     finally:
-        orca.terminate()
+        common.stop(orca)
         server.shutdown()
     failures = common.failures
     print(f"{len(failures)} failed" if failures else "all passed")
