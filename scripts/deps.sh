@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test|art|windows|web|chroot
+# when any is missing. Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -25,6 +25,8 @@ web=(cmake ninja-build g++ emscripten node-acorn nodejs chromium firefox-esr
      xvfb xauth openbox x11-utils xdotool dbus at-spi2-core python3-pyatspi)
 # npm may come with a node from elsewhere than Debian.
 command -v npm >/dev/null || web+=(npm)
+# For trying the web page with Orca, which speaks through speech-dispatcher.
+orca=("${web[@]}" orca speech-dispatcher speech-dispatcher-espeak-ng)
 # For the test run on another Debian release, in a chroot.
 chroot=(debootstrap debian-archive-keyring iproute2 git)
 
@@ -34,8 +36,9 @@ case "${1:-}" in
     art) wanted=("${art[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
     web) wanted=("${web[@]}") ;;
+    orca) wanted=("${orca[@]}") ;;
     chroot) wanted=("${chroot[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows|web|chroot" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|art|windows|web|orca|chroot" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,13 +6,7 @@
 # Usage: scripts/try-orca.sh [LOADS] [--at-once] [--same-browser]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh web
-if ! command -v orca >/dev/null || ! command -v speech-dispatcher >/dev/null; then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get install -y --no-install-recommends orca speech-dispatcher \
-        speech-dispatcher-espeak-ng
-fi
+scripts/deps.sh orca
 [[ -f build-web/site/index.html ]] || { echo "build the page first: scripts/web.sh" >&2; exit 1; }
 exec tests/with_x_server.sh dbus-run-session -- /usr/bin/python3 tests/web/orca_trial.py \
     build-web/site "$@"
