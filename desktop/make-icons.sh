@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the icon files from quarnel.svg: PNGs for the desktop, the program and
-# the web page (192 and 512 pixels, and a maskable one for phones), and quarnel.ico with 16, 32 and 48 pixels each in 16 and in 256 colours.
+# the web page (192 and 512 pixels, and a maskable one for phones), and
+# quarnel.ico with 16, 32 and 48 pixels each in 16 and in 256 colours.
 # Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils).
 # Usage: desktop/make-icons.sh [FOLDER] (default: beside this script, where the
 # committed files live)
