@@ -7,7 +7,8 @@
 # as Orca has said where the focus is ("Message:"), or with --at-once the
 # moment the page has loaded, and must land in the message box;
 # in the last load a width of "abc" must have Orca speak the warning and its
-# explanation, and a long message pasted in must have it speak the busy note.
+# explanation, a long message pasted in must have it speak the busy note, and
+# Copy what it did.
 # What Orca says comes from its debug file, each utterance a
 # "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
 # CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
@@ -105,6 +106,7 @@ def trial_load(browser, url, load, log, open_page):
             common.check(whole.count(common.WARNING) == 1,
                          f"{browser}: once ({whole.count(common.WARNING)} times)")
             trial_busy_note(browser, listener, box[-1][5], log)
+            trial_copy(browser, listener, log)
     finally:
         listener.close()
 
@@ -119,6 +121,16 @@ def trial_busy_note(browser, listener, box, log):
                   lambda: common.keys("space")], 3)
     busy = [line for line in speech(read(log)[begun:]) if common.BUSY in line]
     common.check(bool(busy), f"{browser}: Orca speaks the busy note of a long message ({busy})")
+
+
+def trial_copy(browser, listener, log):
+    """From the listing that has the focus, Tab to Copy and press it: Orca
+    speaks the status."""
+    begun = len(read(log))
+    listener.run([lambda: common.keys("Tab"), lambda: common.keys("space")], 3)
+    copied = [line for line in speech(read(log)[begun:]) if "Copied" in line]
+    common.check(any("Copied 212,992 lines." in line for line in copied),
+                 f"{browser}: Orca speaks what Copy did ({copied})")
 
 
 def trial_browser(browser, start, url, log):
