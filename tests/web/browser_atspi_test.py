@@ -133,8 +133,9 @@ class Listener:
             pyatspi.Registry.deregisterEventListener(self.heard, kind)
 
 
-def focused(listener, predicate):
-    return [e for e in listener.events
+def focused(listener, predicate, since=0):
+    """The focus events heard, from the `since`th on, whose event `predicate` takes."""
+    return [e for e in listener.events[since:]
             if e[0].startswith("object:state-changed:focused") and e[3] == 1 and predicate(e)]
 
 
@@ -257,15 +258,15 @@ def check_warning_and_copy(browser, listener):
     check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
 
 
-def paste_long_message(listener, box):
+def paste_long_message(listener, box, doublings=DOUBLINGS):
     """Types the start of a long message into `box` and doubles it by copying
     and pasting; waits until the browser has it all, as pasting a long text
     takes a while; returns its length."""
     box.queryComponent().grabFocus()
     listener.run([lambda: type_text(LONG_START)]
-                 + [lambda: keys("ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")] * DOUBLINGS, 0)
-    deadline = time.monotonic() + 20
-    while (box.queryText().characterCount < len(LONG_START) << DOUBLINGS
+                 + [lambda: keys("ctrl+a", "ctrl+c", "ctrl+v", "ctrl+v")] * doublings, 0)
+    deadline = time.monotonic() + 30
+    while (box.queryText().characterCount < len(LONG_START) << doublings
            and time.monotonic() < deadline):
         listener.run([], 0)
     return box.queryText().characterCount

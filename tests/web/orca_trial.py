@@ -28,6 +28,10 @@ AT_ONCE = "--at-once" in sys.argv
 SAME_BROWSER = "--same-browser" in sys.argv
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOADS = int(ARGS[1]) if len(ARGS) > 1 else 5
+# A message of a million characters, which the worker takes a tenth of a
+# second to lay out: shorter ones, laid out in some 20 ms, take the busy note
+# away again before Orca, busy with the paste, comes to it.
+DOUBLINGS = 16
 SPEECH_CONFIG = """AudioOutputMethod "alsa"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
@@ -115,10 +119,17 @@ def trial_busy_note(browser, listener, box, log):
     """A long message, pasted in and translated: Orca speaks the busy note."""
     listener.run([lambda: common.keys("Escape"), lambda: common.keys("ctrl+a"),
                   lambda: common.type_text("640")], 0)
-    common.paste_long_message(listener, box)
+    common.paste_long_message(listener, box, DOUBLINGS)
     begun = len(read(log))
+    heard = len(listener.events)
     listener.run([lambda: common.keys("Tab"), lambda: common.keys("Tab"),
-                  lambda: common.keys("space")], 3)
+                  lambda: common.keys("space")], 0)
+    # Until the listing has the focus: with a million characters in the message
+    # box, the browsers take seconds to tell Orca all that has changed.
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and not common.focused(
+            listener, lambda e: e[2] == "Listing", heard):
+        listener.run([], 0)
     busy = [line for line in speech(read(log)[begun:]) if common.BUSY in line]
     common.check(bool(busy), f"{browser}: Orca speaks the busy note of a long message ({busy})")
 
@@ -129,7 +140,7 @@ def trial_copy(browser, listener, log):
     begun = len(read(log))
     listener.run([lambda: common.keys("Tab"), lambda: common.keys("space")], 3)
     copied = [line for line in speech(read(log)[begun:]) if "Copied" in line]
-    common.check(any("Copied 212,992 lines." in line for line in copied),
+    common.check(any("Copied 851,968 lines." in line for line in copied),
                  f"{browser}: Orca speaks what Copy did ({copied})")
 
 
