@@ -121,6 +121,21 @@ TEST(MakeListing, CellMovesCarryAcrossEveryDigit) {
     EXPECT_EQ(MakeListing(message, 200000), Lines(expected));
 }
 
+// From an x of one, two and three digits, a move of each of one to ten cells
+// to the next letter, with the digits of x carried or written anew.
+TEST(MakeListing, EveryMoveOfUpToTenCellsFromEveryDigitCount) {
+    for (const std::int64_t from : {0, 10, 90, 100, 990}) {
+        for (int cells = 1; cells <= 10; ++cells) {
+            const std::u16string message =
+                std::u16string(static_cast<std::size_t>(from / 10), u' ') + u"A" +
+                std::u16string(static_cast<std::size_t>(cells - 1), u' ') + u"B";
+            EXPECT_EQ(MakeListing(message, 2000),
+                      Lines({{from, 0, 65}, {from + 10 * cells, 0, 66}}))
+                << "from x " << from << ", " << cells << " cells on";
+        }
+    }
+}
+
 TEST(MakeListing, TabPastTheLargestWidthWraps) {
     const std::int32_t width = std::numeric_limits<std::int32_t>::max();
     const std::u16string message = Repeat(u"\t", 26843545) + u"A\tB";
@@ -166,6 +181,7 @@ const FullRows kFullRows[] = {
     {"X5DigitsY5", 10010, 667, 5},
     {"X6DigitsY6", 100010, 6667, 5},
     {"X3DigitsY7ManyRows", 110, 66667, 10000},
+    {"X3DigitsFromRowZero", 110, 0, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(DigitCounts, ListingFillsItsBound, testing::ValuesIn(kFullRows),
