@@ -27,7 +27,11 @@ qt_settings=(
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_freetype=ON
 )
 compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
-hash=$( (echo "$qt_version $compiler"; printf '%s\n' "${qt_settings[@]}") | sha256sum | cut -c1-12)
+# Qt built anywhere gives the same DLLs: no path of the folder it is built in
+# goes into them, and every time stamp is that of Debian's source.
+reproducible="file-prefix-map, SOURCE_DATE_EPOCH of the source"
+hash=$( (echo "$qt_version $compiler $reproducible"; printf '%s\n' "${qt_settings[@]}") |
+    sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel
 prefix=$cache/windows-qt-${qt_version%%+*}-$hash
 if [[ -f $prefix/.complete ]]; then
@@ -61,8 +65,11 @@ qtsrc=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 benchsrc=$(find . -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)
 
 jobs=$(nproc)
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$qtsrc/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
 cmake -S "$qtsrc" -B qt-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${qt_settings[@]}" >qt-configure.log ||
     { tail -n 40 qt-configure.log >&2; exit 1; }
 echo "Building Qt for Windows into $prefix (about 40 CPU-minutes)..." >&2
