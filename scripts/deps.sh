@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
-# when any is missing. Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot
+# when any is missing.
+# Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot|release|release-check
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -11,24 +12,32 @@ test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-form
       desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
       dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick)
 # For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
-# Google Benchmark's sources (apt-get source), Wine, NSIS and the checks.
-windows=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
-         binutils-mingw-w64-x86-64 dpkg-dev googletest wine wine64 nsis unzip icoutils
-         fonts-dejavu-core xz-utils xvfb xauth openbox x11-utils xdotool)
+# Google Benchmark's sources (apt-get source) and NSIS; for its tests, Wine and
+# the checks.
+windows_build=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
+               binutils-mingw-w64-x86-64 dpkg-dev googletest nsis xz-utils)
+windows=("${windows_build[@]}" wine wine64 unzip icoutils fonts-dejavu-core
+         xvfb xauth openbox x11-utils xdotool)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
 # For the web page: Debian's emscripten (its optimiser needs node-acorn),
 # the browsers its tests drive, and the X server and accessibility bus on
 # which a screen reader meets them.
-web=(cmake ninja-build g++ emscripten node-acorn nodejs chromium firefox-esr
-     xvfb xauth openbox x11-utils xdotool dbus at-spi2-core python3-pyatspi)
+web_build=(cmake ninja-build g++ emscripten node-acorn nodejs)
+web=("${web_build[@]}" chromium firefox-esr xvfb xauth openbox x11-utils xdotool dbus
+     at-spi2-core python3-pyatspi)
 # npm may come with a node from elsewhere than Debian.
 command -v npm >/dev/null || web+=(npm)
 # For trying the web page with Orca, which speaks through speech-dispatcher.
 orca=("${web[@]}" orca speech-dispatcher speech-dispatcher-espeak-ng)
 # For the test run on another Debian release, in a chroot.
 chroot=(debootstrap debian-archive-keyring iproute2 git)
+# For a release: every build, the .deb's tools (dpkg-shlibdeps, file) and git.
+release=("${build[@]}" "${windows_build[@]}" "${web_build[@]}" dpkg-dev file git)
+# For checking that two releases match: a second locale, a clock moved on, and
+# the comparison of whatever differs.
+release_check=("${release[@]}" locales faketime diffoscope-minimal)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
@@ -38,7 +47,9 @@ case "${1:-}" in
     web) wanted=("${web[@]}") ;;
     orca) wanted=("${orca[@]}") ;;
     chroot) wanted=("${chroot[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows|web|orca|chroot" >&2; exit 2 ;;
+    release) wanted=("${release[@]}") ;;
+    release-check) wanted=("${release_check[@]}") ;;
+    *) echo "usage: $0 run|test|art|windows|web|orca|chroot|release|release-check" >&2; exit 2 ;;
 esac
 
 missing=()
