@@ -37,6 +37,12 @@ version=$(sed -n 's/^project(Quarnel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 name=quarnel-$version
 
 scripts/deps.sh release
+# Runs a step with its output in a log of its own, shown if the step fails.
+quietly() {
+    local log=$work/$1.log
+    shift
+    "$@" >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "$0: failed; the whole log is $log" >&2; exit 1; }
+}
 qt=$(scripts/windows-qt.sh | tail -n 1)
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
@@ -55,23 +61,23 @@ else
 fi
 
 echo "Building Quarnel $version for Debian"
-cmake -S "$src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF >"$work/linux.log"
-cmake --build "$work/linux" >>"$work/linux.log"
-(cd "$work/linux" && cpack -G DEB >>"$work/linux.log")
+quietly linux cmake -S "$src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF
+quietly linux cmake --build "$work/linux"
+quietly linux cpack -G DEB --config "$work/linux/CPackConfig.cmake" -B "$work/linux"
 cp "$work/linux/quarnel_${version}_amd64.deb" "$dist/"
 
 echo "Building Quarnel $version for Windows"
-cmake -S "$src" -B "$work/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release \
-    -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF >"$work/windows.log"
-cmake --build "$work/windows" >>"$work/windows.log"
-(cd "$work/windows" && cpack >>"$work/windows.log")
+quietly windows cmake -S "$src" -B "$work/windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
+    -DCMAKE_BUILD_TYPE=Release -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF
+quietly windows cmake --build "$work/windows"
+quietly windows cpack --config "$work/windows/CPackConfig.cmake" -B "$work/windows"
 cp "$work/windows/$name-windows-x64".{zip,exe} "$dist/"
 
 echo "Building Quarnel $version for the web"
-emcmake cmake -S "$src" -B "$work/web" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$work/web.log"
-cmake --build "$work/web" >>"$work/web.log"
+quietly web emcmake cmake -S "$src" -B "$work/web" -G Ninja -DCMAKE_BUILD_TYPE=Release
+quietly web cmake --build "$work/web"
 cp "$work/web/quarnel.html" "$dist/$name.html"
 tar --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
     --mode=u=rwX,go=rX --transform="s,^\.,$name-web," -C "$work/web/site" -cf - . |
