@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Checks that a release is reproducible: makes it twice with scripts/release.sh,
+# from two clones of the commit checked out, at different paths, the second
+# with another umask, locale and time zone, one build job at a time and its
+# clock two days on, and fails if any checksum differs, showing what differs
+# in the first file that does. The two share only the installed packages and
+# the cached Qt for Windows. The first release is left in dist/ here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh release-check
+work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-release.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+first=$work/first
+second=$work/another/place/for/quarnel
+git clone -q --no-local . "$first"
+git clone -q --no-local . "$second"
+
+# A locale of another language, where it can be made.
+other_locale=C
+if locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null; then
+    other_locale=de_DE.UTF-8
+fi
+
+echo "First release, in $first"
+(umask 022 && cd "$first" && env LC_ALL=C.UTF-8 TZ=UTC scripts/release.sh)
+echo "Second release, in $second: umask 002, $other_locale, Pacific/Chatham, one job, the clock two days on"
+(umask 002 && cd "$second" &&
+    env LC_ALL="$other_locale" TZ=Pacific/Chatham CMAKE_BUILD_PARALLEL_LEVEL=1 \
+        faketime -f +2d scripts/release.sh)
+
+if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
+    rm -rf dist
+    mv "$first/dist" dist
+    echo "Both releases are the same, byte for byte:"
+    cat dist/SHA256SUMS
+    exit 0
+fi
+echo "The two releases differ:" >&2
+diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2 || true
+file=$(diff <(sort "$first/dist/SHA256SUMS") <(sort "$second/dist/SHA256SUMS") |
+    sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+if [[ -n $file && -f $second/dist/$file ]]; then
+    echo "What differs in $file:" >&2
+    timeout 600 diffoscope --text - --max-report-size 200000 \
+        "$first/dist/$file" "$second/dist/$file" | head -n 300 >&2 || true
+fi
+exit 1
