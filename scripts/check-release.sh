@@ -39,8 +39,8 @@ if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
 fi
 echo "The two releases differ:" >&2
 diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2 || true
-file=$(diff <(sort "$first/dist/SHA256SUMS") <(sort "$second/dist/SHA256SUMS") |
-    sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+file=$(awk 'NR == FNR { sum[$2] = $1; next } sum[$2] != $1 { print $2; exit }' \
+    "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS")
 if [[ -n $file && -f $second/dist/$file ]]; then
     echo "What differs in $file:" >&2
     timeout 600 diffoscope --text - --max-report-size 200000 \
