@@ -41,9 +41,12 @@ echo "The two releases differ:" >&2
 diff "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS" >&2 || true
 file=$(awk 'NR == FNR { sum[$2] = $1; next } sum[$2] != $1 { print $2; exit }' \
     "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS")
+# The members of an archive as 7-Zip lists them, which reads the installer too.
+members() { 7z l -slt "$1" | sed '1,/^----------$/d'; }
 if [[ -n $file && -f $second/dist/$file ]]; then
-    echo "What differs in $file:" >&2
-    timeout 600 diffoscope --text - --max-report-size 200000 \
-        "$first/dist/$file" "$second/dist/$file" | head -n 300 >&2 || true
+    echo "How the members of $file differ:" >&2
+    diff <(members "$first/dist/$file") <(members "$second/dist/$file") | head -n 60 >&2 || true
+    echo "What differs in $file, as diffoscope sees it:" >&2
+    timeout 600 diffoscope --text - "$first/dist/$file" "$second/dist/$file" | head -n 100 >&2 || true
 fi
 exit 1

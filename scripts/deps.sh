@@ -7,10 +7,13 @@ set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
 run=("${build[@]}" qt6-qpa-plugins)
+# The tests also install the .deb, whose recommendation (qt6-wayland) is here
+# too: in the Debian 13 chroot they have no network.
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
       xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
       desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
-      dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick)
+      dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick
+      qt6-wayland)
 # For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
 # Google Benchmark's sources (apt-get source) and NSIS; for its tests, Wine and
 # the checks.
@@ -36,8 +39,8 @@ chroot=(debootstrap debian-archive-keyring iproute2 git)
 # For a release: every build, the .deb's tools (dpkg-shlibdeps, file) and git.
 release=("${build[@]}" "${windows_build[@]}" "${web_build[@]}" dpkg-dev file git)
 # For checking that two releases match: a second locale, a clock moved on, and
-# the comparison of whatever differs.
-release_check=("${release[@]}" locales faketime diffoscope-minimal)
+# the comparison of whatever differs (7-Zip lists the installer's members).
+release_check=("${release[@]}" locales faketime diffoscope-minimal p7zip-full)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
