@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the .deb, installs it with apt as a user would, starts the installed
-# quarnel on Xvfb and checks that its window, menu entry and icon are there,
-# then removes the package again. Needs root (or sudo).
+# Installs a .deb with apt as a user would, starts the installed quarnel on
+# Xvfb and checks that its window, menu entry and icon are there, then removes
+# the package again. The .deb is the one given, such as a release's, or else
+# one built in build/. Needs root (or sudo).
+# Usage: scripts/check-deb.sh [DEB]
 set -euo pipefail
+deb=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
-cmake -S . -B build -G Ninja -DQUARNEL_UI=ON >/dev/null
-cmake --build build
-(cd build && cpack -G DEB >/dev/null)
-deb=$(realpath build/quarnel_*_amd64.deb)
+if [[ -z $deb ]]; then
+    cmake -S . -B build -G Ninja -DQUARNEL_UI=ON >/dev/null
+    cmake --build build
+    (cd build && cpack -G DEB >/dev/null)
+    deb=$(realpath build/quarnel_*_amd64.deb)
+fi
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 
@@ -32,4 +37,4 @@ tests/with_x_server.sh bash -c '
     kill $app
     [[ $wm_class == *"\"$1\""* ]] || { echo "the menu entry names the class $1" >&2; exit 1; }' \
     - "$class"
-echo "The .deb installs with apt; quarnel starts, its menu entry and icon are in place."
+echo "$(basename "$deb") installs with apt on Debian $(cat /etc/debian_version); quarnel starts, its menu entry and icon are in place."

@@ -5,19 +5,24 @@
 # Debian archive, as an ordinary user who may sudo, on a copy of this tree.
 # The chroot is kept in the cache (~/.cache/quarnel, or $XDG_CACHE_HOME) for
 # later runs. Another command of the tree's may run in place of the tests, once
-# their packages are in. Needs root.
-# Usage: scripts/chroot-test.sh SUITE [COMMAND]   (such as trixie scripts/sanitize.sh)
+# their packages are in, with files from outside git's view of the tree (such
+# as a release's .deb) copied in beside it. Needs root.
+# Usage: scripts/chroot-test.sh SUITE [COMMAND [FILE...]]
+#   such as: scripts/chroot-test.sh trixie scripts/sanitize.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-suite=${1:?usage: $0 SUITE [COMMAND]}
+inside=false
+if [[ ${1:-} == --inside ]]; then inside=true; shift; fi
+suite=${1:?usage: $0 SUITE [COMMAND [FILE...]]}
 command=${2:-scripts/test.sh}
+files=("${@:3}")
 root=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel/chroot-$suite
 user=builder
 home=/home/$user
 
 # The run itself, in namespaces of its own (below): every mount and process it
 # makes ends with it, whether the tests pass or not.
-if [[ ${3:-} == --inside ]]; then
+if $inside; then
     mounts=(proc sys dev dev/pts dev/shm run tmp)
     unmount() {
         for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
@@ -62,9 +67,10 @@ rm -rf "${root:?}$home/quarnel"
 mkdir "$root$home/quarnel"
 { git ls-files -z -co --exclude-standard; printf '.git\0'; } |
     tar --null -T - -cf - | tar -xf - -C "$root$home/quarnel"
+if [[ ${#files[@]} -gt 0 ]]; then tar -cf - -- "${files[@]}" | tar -xf - -C "$root$home/quarnel"; fi
 chroot "$root" chown -R "$user:$user" "$home/quarnel"
 
 status=0
-unshare --mount --propagation private --pid --fork "$0" "$suite" "$command" --inside || status=$?
+unshare --mount --propagation private --pid --fork "$0" --inside "$suite" "$command" || status=$?
 echo "Debian $suite: $command ended with status $status"
 exit $status
