@@ -67,6 +67,7 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer: CPack's NSIS script would make a 32-bit one.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staged-times.cmake)
 # CPack's uninstaller leaves the vendor's key behind, empty; these run before
 # its own removal of the program's key under it, so they remove both.
 set(vendor_key "Software\\\\${CPACK_PACKAGE_VENDOR}")
