@@ -3,7 +3,8 @@
 # Checks that a release is reproducible: makes it twice with scripts/release.sh,
 # from two clones of the commit checked out, at different paths, the second
 # with another umask, locale and time zone, one build job at a time and its
-# clock two days on, and fails if any checksum differs, showing what differs
+# clock two days on (the times of files stay as they are: the installer keeps
+# those of NSIS's own plugins, from its package), and fails if any checksum differs, showing what differs
 # in the first file that does. The two share only the installed packages and
 # the cached Qt for Windows. The first release is left in dist/ here.
 set -euo pipefail
@@ -28,7 +29,7 @@ echo "First release, in $first"
 echo "Second release, in $second: umask 002, $other_locale, Pacific/Chatham, one job, the clock two days on"
 (umask 002 && cd "$second" &&
     env LC_ALL="$other_locale" TZ=Pacific/Chatham CMAKE_BUILD_PARALLEL_LEVEL=1 \
-        faketime -f +2d scripts/release.sh)
+        NO_FAKE_STAT=1 faketime -f +2d scripts/release.sh)
 
 if cmp -s "$first/dist/SHA256SUMS" "$second/dist/SHA256SUMS"; then
     rm -rf dist
