@@ -3,10 +3,11 @@
 # Checks that a release is reproducible: makes it twice with scripts/release.sh,
 # from two clones of the commit checked out, at different paths, the second
 # with another umask, locale and time zone, one build job at a time and its
-# clock two days on (the times of files stay as they are: the installer keeps
-# those of NSIS's own plugins, from its package), and fails if any checksum differs, showing what differs
-# in the first file that does. The two share only the installed packages and
-# the cached Qt for Windows. The first release is left in dist/ here.
+# clock two days on (files' own times stay as they are: the installer keeps
+# those of NSIS's plugins, from its package), and fails if any checksum
+# differs, showing what differs in the first file that does. The two share
+# only the installed packages and the cached Qt for Windows. The first release
+# is left in dist/ here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
