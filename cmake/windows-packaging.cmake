@@ -65,9 +65,10 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/desktop/quarnel.ico)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# A 64-bit installer: CPack's NSIS script would make a 32-bit one.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staged-times.cmake)
+# A 64-bit installer: CPack's NSIS script would make a 32-bit one. The
+# installer keeps no file's time, which would differ from build to build: NSIS
+# takes each from the file, even from those CPack writes as it packs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 # CPack's uninstaller leaves the vendor's key behind, empty; these run before
 # its own removal of the program's key under it, so they remove both.
 set(vendor_key "Software\\\\${CPACK_PACKAGE_VENDOR}")
