@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where the page has its messages laid out: in a worker of its own, or, where
 // the browser will not start one, on the page's own thread. Either way a
-// translation resolves to what the core made of it (see core.js), and the
+// translation resolves to what the core made of it (see core.js), or to
+// {replaced: true} where a newer one took its place before it began, and the
 // page gives back each listing's code units once it is done with them. A core
 // that cannot start is reported once, to `failed`, and its translations never
 // resolve.
@@ -41,7 +42,9 @@ function reply(worker) {
 }
 
 // A translation asked for while another runs replaces it: the worker at work
-// on the older one is stopped, and a fresh one takes the newer. A listing's
+// on the older one is stopped, and a fresh one takes the newer. Translations
+// asked for while the core still loads wait for it, and only the newest of
+// them is laid out: the core is fetched once, however many wait. A listing's
 // code units, tens of megabytes for a long message, go back to the worker to
 // be dropped there: left to the page's garbage collector, they would start a
 // collection on the page's thread, which has all of the page's text to go
@@ -58,8 +61,12 @@ export function startLayout(workerUrl, failed) {
         elsewhere = error === null ? inThread(failed) : cannotLayOut(failed, error);
     });
     let busy = false;
+    let newest = null;
     const translate = async (boxText, width, shownLength) => {
+        const asked = {};
+        newest = asked;
         await started;
+        if (newest !== asked) return {replaced: true};
         if (elsewhere) return elsewhere.translate(boxText, width, shownLength);
         if (busy) {
             current.worker.terminate();

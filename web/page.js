@@ -17,15 +17,22 @@ const kBadWidthHelp =
 // more; for a million letters more than half a second.
 const kBusyLength = 200000;
 const kBusy = 'Laying out the message\u2026';
+// A wait this long, for the core to load or a layout to end, is noticed.
+const kNoticeableMs = 300;
 const kTooLong = 'Quarnel cannot lay out a message this long in a browser.';
 const kTooLongHelp = 'Lay it out in parts, or with the desktop program.';
 const kCount = new Intl.NumberFormat('en');
+const kCannotStart =
+    'Quarnel cannot start: its core did not load. Reload the page, or try another browser.';
 const kCopyRefused = 'The browser did not let Quarnel copy. Select All and Copy instead.';
 const kControls = [
     'frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'frmDisplay', 'lblMore', 'txtBody',
     'cmdCopy', 'lblCopied', 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed'
 ];
 const kUtf16Text = new TextDecoder('utf-16le');
+const kPrompt = '<Enter message here>';
+const linesText = (count) => `${kCount.format(count)} ${count === 1 ? 'line' : 'lines'}`;
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 
 // Where `length` code units into the message end, as positions of the box's
 // text, where a line break is one: never within a line break.
@@ -69,24 +76,37 @@ function txtMsgBlur(page) {
 
 // A touch gives the box focus only after the release: the press then still
 // counts until the focus comes.
-function txtMsgPointerUp(page) {
+function txtMsgPointerUp(page, event) {
+    page.tapped = event.pointerType === 'touch';
     if (page.doc.activeElement === page.txtMsg) page.marker = '';
+}
+
+// A tap into the untouched prompt selects it whole, as Tab does, so that the
+// first letter replaces it: a phone's keyboard has no Select All. The tap has
+// put the caret by then.
+function txtMsgClick(page) {
+    if (page.tapped && page.txtMsg.value === kPrompt) page.txtMsg.select();
 }
 
 // The layout runs elsewhere, so the page goes on answering meanwhile; a
 // second Translate before the first is done lays out what the boxes hold then.
+// A long message says at once that the page is at work, any other once the
+// wait is noticed, such as while the core still loads.
 async function cmdGoClick(page) {
     const message = page.txtMsg.value;
     const width = page.txtWidth.value;
-    const job = {};
+    const job = {focus: page.doc.activeElement};
     page.job = job;
+    clearTimeout(page.busyTimer);
     showBusy(page, message.length > kBusyLength);
+    page.busyTimer = setTimeout(() => showBusy(page, true), kNoticeableMs);
     const result = await page.layout.translate(message, width, kShownLength);
     if (page.job !== job) return;
+    clearTimeout(page.busyTimer);
     showBusy(page, false);
     if (result.badWidth) return warnOfWidth(page, width);
     if (result.tooLong) return warn(page, kTooLong, kTooLongHelp, page.txtMsg);
-    await showListing(page, result);
+    await showListing(page, result, job);
 }
 
 // Says that the page is at work, in a status that a screen reader speaks.
@@ -96,19 +116,28 @@ function showBusy(page, busy) {
 }
 
 // Putting a listing into the box and laying the box out take about as long
-// each: the focus, which needs the layout, waits for a task of its own.
-async function showListing(page, {shown, rest, lines}) {
+// each: the focus, which needs the layout, waits for a task of its own. It
+// goes to the listing only if it is still where the Translate left it: a user
+// who has moved on, say back into the message to type, keeps it there and is
+// told that the listing is ready.
+async function showListing(page, {shown, rest, lines}, job) {
     page.txtBody.value = shown;
     page.layout.giveBack(page.rest);
     page.rest = rest;
-    page.lines = lines;
+    page.hiddenLines = lines - countLines(shown);
     page.lblCopied.textContent = '';
     showMore(page);
     page.frmDisplay.hidden = false;
-    await new Promise((resolve) => setTimeout(resolve));
-    page.txtBody.focus();
     page.txtBody.setSelectionRange(0, 0);
     page.txtBody.scrollTo(0, 0);
+    await nextTask();
+    if (page.job !== job) return;
+    if (page.doc.activeElement === job.focus) {
+        page.txtBody.focus();
+    } else {
+        page.lblBusy.textContent =
+            `The listing of ${linesText(lines)} is ready in QUARNEL Results.`;
+    }
 }
 
 // Says beside the listing box how much of the listing it holds, where it
@@ -116,9 +145,35 @@ async function showListing(page, {shown, rest, lines}) {
 function showMore(page) {
     page.lblMore.hidden = page.rest.byteLength === 0;
     if (page.lblMore.hidden) return;
-    page.lblMore.textContent =
-        `Showing the first ${kCount.format(countLines(page.txtBody.value))} of ${
-            kCount.format(page.lines)} lines. Select All and Copy give the whole listing.`;
+    const shown = countLines(page.txtBody.value);
+    page.lblMore.textContent = `Showing the first ${kCount.format(shown)} of ${
+        kCount.format(
+            shown + page.hiddenLines)} lines. Select All and Copy give the whole listing.`;
+}
+
+// The lines not shown follow the box's text only while the end of the box is
+// as the listing left it: an edit that reaches it drops them, so that what
+// the user typed or deleted there is never followed by lines they did not see.
+function dropHidden(page) {
+    if (page.rest.byteLength === 0) return;
+    page.layout.giveBack(page.rest);
+    page.rest = new ArrayBuffer(0);
+    page.hiddenLines = 0;
+}
+
+const reachesEnd = (box) => box.selectionEnd === box.value.length;
+
+// A deletion forward from the very end deletes nothing.
+function txtBodyBeforeInput(page, event) {
+    const box = page.txtBody;
+    const nothing = box.selectionStart === box.selectionEnd && event.inputType.endsWith('Forward');
+    if (reachesEnd(box) && !(nothing && event.inputType.startsWith('delete'))) dropHidden(page);
+}
+
+// Whatever the edit, the box's text and the lines after it stay apart.
+function txtBodyInput(page) {
+    if (!page.txtBody.value.endsWith('\n')) dropHidden(page);
+    showMore(page);
 }
 
 // The listing as the box and the lines beyond it hold it, with CR LF line
@@ -145,15 +200,9 @@ function txtBodyCopy(page, event) {
 
 function txtBodyCut(page, event) {
     if (page.txtBody.selectionStart === page.txtBody.selectionEnd) return;
-    const {whole, text} = selectedListing(page);
-    event.clipboardData.setData('text/plain', text);
+    event.clipboardData.setData('text/plain', selectedListing(page).text);
     event.preventDefault();
-    if (whole) {
-        page.layout.giveBack(page.rest);
-        page.rest = new ArrayBuffer(0);
-        page.lines = 0;
-        page.lblMore.hidden = true;
-    }
+    if (reachesEnd(page.txtBody)) dropHidden(page);
     page.doc.execCommand('delete');
 }
 
@@ -168,19 +217,21 @@ function warnOfWidth(page, text) {
         page.txtWidth);
 }
 
-// The whole listing onto the clipboard, and a word of how that went.
+// The whole listing onto the clipboard, and a word of how that went. The
+// status is emptied first and filled in a later task, so that a screen reader
+// hears the same words again for a second press: emptied and filled in one
+// task, the status has not changed.
 async function cmdCopyClick(page) {
     const listing = wholeListing(page);
-    const lines = countLines(listing);
-    // Emptied first, so that a second press is announced again.
     page.lblCopied.textContent = '';
+    let said = `Copied ${linesText(countLines(listing))}.`;
     try {
         await navigator.clipboard.writeText(listing);
-        page.lblCopied.textContent =
-            `Copied ${kCount.format(lines)} ${lines === 1 ? 'line' : 'lines'}.`;
     } catch {
-        page.lblCopied.textContent = kCopyRefused;
+        said = kCopyRefused;
     }
+    await nextTask();
+    page.lblCopied.textContent = said;
 }
 
 // Set as text, never as markup, so that whatever was typed shows as typed.
@@ -222,9 +273,11 @@ function controlsOf(doc) {
         layout: null,
         marker: '',
         windowLeft: false,
+        tapped: false,
         rest: new ArrayBuffer(0),
-        lines: 0,
+        hiddenLines: 0,
         job: null,
+        busyTimer: 0,
         returnTo: null
     };
     for (const id of kControls) page[id] = doc.getElementById(id);
@@ -241,11 +294,14 @@ function listen(page) {
     on('txtMsg', 'pointercancel', () => {
         page.marker = '';
     });
+    on('txtMsg', 'click', txtMsgClick);
     on('txtMsg', 'focus', txtMsgFocus);
     on('txtMsg', 'blur', txtMsgBlur);
     on('cmdGo', 'click', cmdGoClick);
     on('txtBody', 'copy', txtBodyCopy);
     on('txtBody', 'cut', txtBodyCut);
+    on('txtBody', 'beforeinput', txtBodyBeforeInput);
+    on('txtBody', 'input', txtBodyInput);
     on('txtBody', 'dragstart', txtBodyDragStart);
     on('cmdCopy', 'click', cmdCopyClick);
     on('cmdOk', 'click', closeWarning);
@@ -254,9 +310,11 @@ function listen(page) {
     page.doc.addEventListener('focusin', (event) => pageFocusIn(page, event));
 }
 
-// Where the core cannot start, no control pretends to work.
+// Where the core cannot start, no control pretends to work. The user reads
+// what to do; the reason, for whoever looks into it, goes to the console.
 function cannotStart(page, error) {
-    page.lblFailed.textContent = `Quarnel cannot start in this browser: ${error}`;
+    console.error(`Quarnel's core did not start: ${error}`);
+    page.lblFailed.textContent = kCannotStart;
     page.lblFailed.hidden = false;
     page.frmQuarnel.hidden = true;
 }
