@@ -5,7 +5,8 @@
 # screen reader hears. In several loads the message box has the focus by the
 # time the page has loaded and takes typed text; the warning's text and
 # explanation are on the dialog that the focus enters; the Copy button's
-# status is announced, and so is the busy note of a long message. Run through run_browser_atspi_test.sh, which provides
+# status is announced at every press, and so is the busy note of a long
+# message. Run through run_browser_atspi_test.sh, which provides
 # the X server, the window manager and a private D-Bus session.
 # Usage: browser_atspi_test.py SITE_DIR
 import functools
@@ -253,9 +254,14 @@ def check_warning_and_copy(browser, listener):
     listener.run([lambda: keys("Escape"), lambda: keys("ctrl+a"), lambda: type_text("640"),
                   lambda: keys("Tab"), lambda: keys("space"), lambda: keys("Tab"),
                   lambda: keys("space")], 2)
-    said, live = spoken(listener, "Copied 2 lines.")
-    check(bool(said), f"{browser}: the Copy button's status reaches the screen reader")
-    check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
+    for press in ("first", "second", "third"):
+        if press != "first":
+            listener.events.clear()
+            listener.run([lambda: keys("space")], 2)
+        said, live = spoken(listener, "Copied 2 lines.")
+        check(bool(said), f"{browser}: the Copy button's status reaches the screen reader "
+                          f"at its {press} press")
+        check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
 
 
 def paste_long_message(listener, box, doublings=DOUBLINGS):

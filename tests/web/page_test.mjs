@@ -45,12 +45,12 @@ async function withLongListing() {
 
 // A copy of the site in a folder of the test's own, at `path` inside it, for
 // the test to change; served until the test `t` ends, passed or not.
-async function serveCopy(t, path = '', change = () => {}) {
+async function serveCopy(t, path = '', change = () => {}, held = {}) {
     const root = mkdtempSync(join(tmpdir(), 'quarnel-site-'));
     const site = join(root, path);
     cpSync(kSite, site, {recursive: true});
     change(site);
-    const served = await serve(root);
+    const served = await serve(root, held);
     t.after(async () => {
         await served.close();
         rmSync(root, {recursive: true, force: true});
@@ -307,6 +307,66 @@ describe('a long message', () => {
            assert.match(
                await page.$eval('#lblMore', (more) => more.textContent), / of 750,000 lines\./);
            await page.close();
+       });
+});
+
+describe('a listing that arrives while the user types', () => {
+    it('leaves the focus and every letter in the message, and says that the listing is ready',
+       async () => {
+           const page = await openPage(browser, server.url);
+           const message = 'LDRAW '.repeat(50000);
+           await paste(page, message);
+           await page.click('#cmdGo');
+           await page.click('#txtMsg');
+           // Letter after letter until the listing is there, and a few more.
+           const shown = () => page.$eval('#frmDisplay', (panel) => !panel.hidden);
+           let typed = '';
+           for (let after = 0; after < 4; after += (await shown()) ? 1 : 0) {
+               assert.ok(typed.length < 400, 'the listing arrives');
+               await page.keyboard.type('w', {delay: 20});
+               typed += 'w';
+           }
+           const now = await state(page);
+           assert.equal(now.focus, 'txtMsg');
+           assert.equal(now.message.length, message.length + typed.length);
+           assert.ok(now.message.includes(typed), 'every letter typed is in the message, in order');
+           assert.equal(
+               await page.$eval('#lblBusy', (status) => status.textContent),
+               'The listing of 250,000 lines is ready in QUARNEL Results.');
+           assert.ok((await shownListing(page)).startsWith('1 16 0 0 0 1 '));
+           await page.close();
+       });
+});
+
+describe('a Translate while the core still loads', () => {
+    it('shows that the page is at work, fetches the core once, and lays out the newest message',
+       async (t) => {
+           const own = await serveCopy(t, '', () => {}, {'/quarnel-core.wasm': 3000});
+           const context = await contextFor(t);
+           const page = await context.newPage();
+           // No service worker, which would fetch its own copy of the core.
+           await page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker);
+           await page.goto(own.url);
+           await page.waitForSelector('#frmQuarnel:not([hidden])');
+           await page.keyboard.type('first');
+           await page.click('#cmdGo');
+           await page.focus('#txtMsg');
+           await page.keyboard.type('second');
+           await page.click('#cmdGo');
+           await page.waitForFunction(
+               () => document.documentElement.classList.contains('busy') &&
+                   document.getElementById('lblBusy').textContent ===
+                       'Laying out the message\u2026',
+               {timeout: 2500});
+           await page.waitForFunction(
+               () => document.activeElement.id === 'txtBody', {timeout: 10000});
+           assert.equal(await shownListing(page), nativeListing('second', 640));
+           assert.ok(
+               !(await page.evaluate(() => document.documentElement.classList.contains('busy'))));
+           await enterMessage(page, 'third', 640, 'type');
+           await translate(page);
+           assert.equal(await shownListing(page), nativeListing('third', 640));
+           assert.equal(own.requests.filter((path) => path === '/quarnel-core.wasm').length, 1);
        });
 });
 
@@ -758,6 +818,114 @@ describe('the Copy button', () => {
     });
 });
 
+describe('a long listing, edited', () => {
+    const listing = nativeListing(kLongMessage, 640);
+    const note = (page) => page.$eval('#lblMore', (more) => more.hidden ? '' : more.textContent);
+    // Puts the caret, or selects, in the listing box, by positions of its text.
+    const select = (page, start, end = start) => page.$eval('#txtBody', (box, start, end) => {
+        box.focus();
+        const at = (i) => i < 0 ? box.value.length + 1 + i : i;
+        box.setSelectionRange(at(start), at(end));
+    }, start, end);
+    const cases = [
+        {
+            name: 'Select All, then Delete',
+            edit: (page) =>
+                withKeys(page, ['Control'], 'KeyA').then(() => page.keyboard.press('Delete')),
+            shown: () => ''
+        },
+        {
+            name: 'Select All, then typing',
+            edit: (page) => withKeys(page, ['Control'], 'KeyA').then(() => page.keyboard.type('x')),
+            shown: () => 'x'
+        },
+        {
+            name: 'typing at the very end',
+            edit: async (page) => {
+                await select(page, -1);
+                await page.keyboard.type('x');
+            },
+            shown: (before) => `${before}x`
+        },
+        {
+            name: 'deleting the last line',
+            edit: async (page) => {
+                const start = await page.$eval(
+                    '#txtBody', (box) => box.value.lastIndexOf('\n', box.value.length - 2) + 1);
+                await select(page, start, -1);
+                await page.keyboard.press('Backspace');
+            },
+            shown: (before) => before.slice(0, before.lastIndexOf('\r\n', before.length - 3) + 2)
+        },
+        {
+            name: 'cutting the last line',
+            edit: async (page) => {
+                const start = await page.$eval(
+                    '#txtBody', (box) => box.value.lastIndexOf('\n', box.value.length - 2) + 1);
+                await select(page, start, -1);
+                await withKeys(page, ['Control'], 'KeyX');
+            },
+            shown: (before) => before.slice(0, before.lastIndexOf('\r\n', before.length - 3) + 2)
+        },
+    ];
+    for (const {name, edit, shown} of cases) {
+        it(`${name} drops the lines not shown: the note goes, and copying gives what the box shows`,
+           async () => {
+               const page = await withLongListing();
+               const before = await shownListing(page);
+               await edit(page);
+               const after = await shownListing(page);
+               assert.ok(
+                   after === shown(before),
+                   `the box shows what the edit left (${after.length} of ${before.length})`);
+               assert.equal(await note(page), '');
+               await page.evaluate(() => navigator.clipboard.writeText(''));
+               const copied = await copyListing(page);
+               assert.ok(
+                   copied === after,
+                   `Ctrl+A, Ctrl+C copies what the box shows (${copied.length} for ${
+                       after.length})`);
+               await page.close();
+           });
+    }
+
+    it('an edit in the middle keeps the lines not shown, and the note stays true', async () => {
+        const page = await withLongListing();
+        const before = await shownListing(page);
+        const noteBefore = await note(page);
+        // A new line after the first: the box shows one line more.
+        const firstEnd = before.indexOf('\r\n');
+        await select(page, firstEnd);
+        await page.keyboard.press('Enter');
+        await page.keyboard.type('extra');
+        const shownLines = before.split('\r\n').length;
+        assert.equal(
+            await note(page),
+            `Showing the first ${shownLines.toLocaleString('en')} of 50,001 lines. ` +
+                'Select All and Copy give the whole listing.');
+        assert.notEqual(noteBefore, await note(page));
+        const edited = `${listing.slice(0, firstEnd)}\r\nextra${listing.slice(firstEnd)}`;
+        assert.ok(
+            await copyListing(page) === edited,
+            'Ctrl+A, Ctrl+C copies the edit and the lines not shown');
+        await page.close();
+    });
+
+    it('the Copy button gives what the box shows once its end is edited', kChromiumOnly,
+       async () => {
+           const page = await withLongListing();
+           await withKeys(page, ['Control'], 'KeyA');
+           await page.keyboard.type('x');
+           await page.click('#cmdCopy');
+           await page.waitForFunction(
+               () => document.getElementById('lblCopied').textContent !== '');
+           assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'x');
+           assert.equal(
+               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 0 lines.');
+           await page.close();
+       });
+});
+
 describe('a long listing, partly selected', () => {
     // From the start of the second line to the end of the last one shown.
     const selectToEnd = (page) => page.$eval('#txtBody', (box) => {
@@ -792,17 +960,36 @@ describe('a long listing, partly selected', () => {
 });
 
 describe('a tap into the message box', () => {
-    it('leaves the caret where it fell, as a phone sends it', kChromiumOnly, async () => {
-        const page = await openPage(browser, server.url);
-        await page.focus('#txtWidth');
-        const box = await (await page.$('#txtMsg')).boundingBox();
-        await page.touchscreen.tap(box.x + 60, box.y + 12);
-        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
-        const tapped = await state(page);
-        assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
-        assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
-        await page.close();
-    });
+    it('selects the untouched prompt whole, so that typing replaces it, as a phone sends it',
+       kChromiumOnly, async () => {
+           const page = await openPage(browser, server.url);
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           for (const from of ['txtMsg', 'txtWidth']) {
+               await page.focus(`#${from}`);
+               await page.$eval('#txtMsg', (box) => box.setSelectionRange(3, 3));
+               await page.touchscreen.tap(box.x + 60, box.y + 12);
+               await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+               const tapped = await state(page);
+               assert.deepEqual([tapped.start, tapped.end], [0, kPrompt.length], `from ${from}`);
+           }
+           await page.keyboard.type('Hi');
+           assert.equal((await state(page)).message, 'Hi');
+           await page.close();
+       });
+
+    it('leaves the caret where it fell in a typed message, as a phone sends it', kChromiumOnly,
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.keyboard.type('A message of my own');
+           await page.focus('#txtWidth');
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           await page.touchscreen.tap(box.x + 60, box.y + 12);
+           await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+           const tapped = await state(page);
+           assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
+           assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
+           await page.close();
+       });
 });
 
 describe('as axe-core checks the page', () => {
@@ -839,17 +1026,24 @@ describe('where the site is served from', () => {
         assert.equal(own.requests.length, loaded);
     });
 
-    it('says that Quarnel cannot start where its WebAssembly is missing, and shows no control',
+    it('says in plain words that Quarnel cannot start where its WebAssembly is missing, ' +
+           'with the reason in the console only, and shows no control',
        async (t) => {
            const own = await serveCopy(t, '', (site) => rmSync(join(site, 'quarnel-core.wasm')));
            const context = await contextFor(t);
            const page = await context.newPage();
+           const logged = [];
+           page.on('console', (message) => logged.push(message.text()));
            await page.goto(own.url);
            await page.waitForSelector('#lblFailed:not([hidden])', {timeout: 10000});
-           assert.match(
+           assert.equal(
                await page.$eval('#lblFailed', (said) => said.textContent),
-               /^Quarnel cannot start in this browser/);
+               'Quarnel cannot start: its core did not load. ' +
+                   'Reload the page, or try another browser.');
            assert.ok(await page.$eval('#frmQuarnel', (main) => main.hidden));
+           assert.ok(
+               logged.some((text) => text.startsWith('Quarnel\'s core did not start: ')),
+               `the console has the reason: ${logged.join(' | ')}`);
        });
 
     it('installs and opens in a sub-folder', kChromiumOnly, async (t) => {

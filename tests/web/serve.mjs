@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A static web server for a folder, on 127.0.0.1 and a free port, as any
-// static host would serve the site. Records every request it answers.
+// static host would serve the site. Records every request it answers. Files
+// named in `held` are answered only after that many milliseconds, as over a
+// slow network.
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
 import {extname, join, normalize} from 'node:path';
@@ -16,11 +18,12 @@ const kTypes = {
     '.png': 'image/png',
 };
 
-export async function serve(folder) {
+export async function serve(folder, held = {}) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
         requests.push(path);
+        if (held[path]) await new Promise((resolve) => setTimeout(resolve, held[path]));
         const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
         try {
             const body = await readFile(file);
