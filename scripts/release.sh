@@ -55,10 +55,12 @@ if $in_git; then
         echo "Uncommitted changes are left out: this release is of $(git rev-parse --short HEAD) as committed."
     git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"$dist/$name-source.tar.gz"
     tar -xzf "$dist/$name-source.tar.gz" -C "$work"
-    src=$work/$name
 else
-    src=$top
+    # The same folders as from git: the folder names reach the Linux program.
+    mkdir "$work/$name"
+    tar --exclude=./build-release --exclude=./dist -cf - . | tar -xf - -C "$work/$name"
 fi
+src=$work/$name
 
 echo "Building Quarnel $version for Debian"
 quietly linux cmake -S "$src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
