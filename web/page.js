@@ -95,7 +95,7 @@ function txtMsgClick(page) {
 async function cmdGoClick(page) {
     const message = page.txtMsg.value;
     const width = page.txtWidth.value;
-    const job = {focus: page.doc.activeElement};
+    const job = {focus: page.doc.activeElement, movedOn: false};
     page.job = job;
     clearTimeout(page.busyTimer);
     showBusy(page, message.length > kBusyLength);
@@ -132,7 +132,7 @@ async function showListing(page, {shown, rest, lines}, job) {
     page.txtBody.scrollTo(0, 0);
     await nextTask();
     if (page.job !== job) return;
-    if (page.doc.activeElement === job.focus) {
+    if (!job.movedOn && page.doc.activeElement === job.focus) {
         page.txtBody.focus();
     } else {
         page.lblBusy.textContent =
@@ -308,6 +308,13 @@ function listen(page) {
     on('msgBadWidth', 'keydown', msgBadWidthKeyDown);
     on('msgBadWidth', 'mousedown', msgBadWidthMouseDown);
     page.doc.addEventListener('focusin', (event) => pageFocusIn(page, event));
+    // A press or a key after a Translate is the user moving on, even where the
+    // focus stays put: a click back into the box that had it, say.
+    for (const type of ['pointerdown', 'keydown']) {
+        page.doc.addEventListener(type, () => {
+            if (page.job) page.job.movedOn = true;
+        }, true);
+    }
 }
 
 // Where the core cannot start, no control pretends to work. The user reads
