@@ -326,12 +326,15 @@ function cannotStart(page, error) {
     page.frmQuarnel.hidden = true;
 }
 
-// The page works from the moment it shows: the message box has the focus from
-// the markup, and a Translate before the core is ready waits for it. The
-// prompt is selected whether the focus came before this or comes after.
+// The page works from the moment it shows: the message box has the focus, and
+// a Translate before the core is ready waits for it. The focus comes from
+// here rather than from the markup's autofocus, which waits for the first
+// frame and lets keys pressed before it go nowhere; a user who has clicked
+// into the page before this runs keeps the focus where they put it.
 export function startPage(doc, startLayout) {
     const page = controlsOf(doc);
     page.layout = startLayout((error) => cannotStart(page, error));
     listen(page);
+    if (doc.activeElement === doc.body) page.txtMsg.focus();
     if (doc.activeElement === page.txtMsg) selectMessageStart(page);
 }
