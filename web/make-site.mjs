@@ -7,7 +7,7 @@
 //                 those (the module is read from a data: address).
 // Usage: node make-site.mjs OUT WEB_DIR DESKTOP_DIR CORE_JS CORE_WASM CORE_ONE_FILE_JS
 import {createHash} from 'node:crypto';
-import {copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, join} from 'node:path';
 
 const [out, web, desktop, coreJs, coreWasm, coreOneFileJs] = process.argv.slice(2);
@@ -19,35 +19,66 @@ function replaceOnce(text, from, to) {
     return text.replace(from, () => to);
 }
 
-// The site's files, by their paths in it, and where each comes from.
+// The site's files, by their paths in it, and where each comes from. The
+// scripts, the style and the module carry a hash of their contents in their
+// names, so that an open page goes on loading its own build's files whatever
+// the server holds later, and a new build is never mixed with an old one.
+// Each of them names only those before it.
 function siteFiles() {
-    const fromWeb = [
-        'index.html', 'quarnel.css', 'main.js', 'page.js', 'layout.js', 'worker.js', 'core.js',
-        'manifest.webmanifest'
-    ];
+    const fromWeb = ['core.js', 'worker.js', 'layout.js', 'page.js', 'quarnel.css', 'main.js'];
     const icons = ['192.png', '512.png', 'maskable-512.png'];
     return {
-        ...Object.fromEntries(fromWeb.map((file) => [file, join(web, file)])),
-        'quarnel-core.js': coreJs,
-        'quarnel-core.wasm': coreWasm,
-        'icons/quarnel.svg': join(desktop, 'quarnel.svg'),
-        ...Object.fromEntries(icons.map((icon) => [`icons/${icon}`, join(desktop, 'icons', icon)])),
+        hashed: {
+            'quarnel-core.wasm': coreWasm,
+            'quarnel-core.js': coreJs,
+            ...Object.fromEntries(fromWeb.map((file) => [file, join(web, file)])),
+        },
+        kept: {
+            'index.html': join(web, 'index.html'),
+            'manifest.webmanifest': join(web, 'manifest.webmanifest'),
+            'icons/quarnel.svg': join(desktop, 'quarnel.svg'),
+            ...Object.fromEntries(
+                icons.map((icon) => [`icons/${icon}`, join(desktop, 'icons', icon)])),
+        },
     };
+}
+
+// `text` with every quoted mention of a file, as 'core.js', "./core.js" or
+// "quarnel-core.wasm", turned to the file's hashed name.
+function renamed(text, names) {
+    for (const [name, hashed] of Object.entries(names)) {
+        const quoted = new RegExp(`(['"])(\\./)?${name.replaceAll('.', '\\.')}\\1`, 'g');
+        text = text.replace(quoted, (_, quote, dot = '') => `${quote}${dot}${hashed}${quote}`);
+    }
+    return text;
 }
 
 function makeSite() {
     const site = join(out, 'site');
     rmSync(site, {recursive: true, force: true});
     mkdirSync(join(site, 'icons'), {recursive: true});
-    const files = siteFiles();
+    const {hashed, kept} = siteFiles();
+    const names = {};
+    const made = {};
+    for (const [file, source] of Object.entries(hashed)) {
+        const data = file.endsWith('.wasm') ? readFileSync(source) :
+                                              Buffer.from(renamed(read(source), names));
+        const hash = createHash('sha256').update(data).digest('hex').slice(0, 12);
+        names[file] = file.replace(/\.[a-z]+$/, (ext) => `.${hash}${ext}`);
+        made[names[file]] = data;
+    }
+    for (const [file, source] of Object.entries(kept)) {
+        made[file] = file.endsWith('.html') ? Buffer.from(renamed(read(source), names)) :
+                                              readFileSync(source);
+    }
     const version = createHash('sha256');
-    for (const [file, source] of Object.entries(files)) {
-        copyFileSync(source, join(site, file));
-        version.update(readFileSync(source));
+    for (const [file, data] of Object.entries(made)) {
+        writeFileSync(join(site, file), data);
+        version.update(file).update(data);
     }
     let worker =
         replaceOnce(read(join(web, 'sw.js')), 'VERSION', version.digest('hex').slice(0, 16));
-    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(['./', ...Object.keys(files)]));
+    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(['./', ...Object.keys(made)]));
     writeFileSync(join(site, 'sw.js'), worker);
 }
 

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The service worker: keeps the site's own files, so that the page works
-// offline once visited. The build puts in the list of files and a version
-// made from their contents, so that a new build replaces the old files.
+// offline once visited. The build puts in the list of files, whose names
+// carry their contents' hash, and a version made from them all.
+//
+// A new build never takes over a page already open: its worker waits, as
+// service workers do, until no page of the old build is open, and only then
+// drops the old files. Meanwhile each page finds its own build's files, in
+// either build's cache. The page itself comes from the server first, so that
+// a returning visitor gets the new build on the next load, and from the cache
+// where the server cannot be reached.
 const kCache = 'quarnel-VERSION';
 const kFiles = [/* FILES */];
 
@@ -9,10 +16,10 @@ const kFiles = [/* FILES */];
 // HTTP cache, which may still hold the old ones.
 self.addEventListener('install', (event) => {
     const fresh = kFiles.map((file) => new Request(file, {cache: 'reload'}));
-    event.waitUntil(
-        caches.open(kCache).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
+    event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(fresh)));
 });
 
+// A page open before the first visit's worker started is of this build too.
 self.addEventListener('activate', (event) => {
     const old = (names) => names.filter((name) => name !== kCache);
     event.waitUntil(caches.keys()
@@ -20,8 +27,29 @@ self.addEventListener('activate', (event) => {
                         .then(() => self.clients.claim()));
 });
 
+// This build's copy first, then any other build's: a page of the new build
+// may open while this worker still serves an old one.
+async function cached(request) {
+    const own = await (await caches.open(kCache)).match(request, {ignoreSearch: true});
+    return own ?? caches.match(request, {ignoreSearch: true});
+}
+
+// The page asks the server whether it has changed, past the HTTP cache, and
+// falls back on the kept copy where the server cannot be reached or fails.
+async function page(request) {
+    let response = Response.error();
+    try {
+        response = await fetch(new Request(request, {cache: 'no-cache'}));
+        if (response.ok || response.type === 'opaqueredirect') return response;
+    } catch {
+        // Offline.
+    }
+    return (await cached(request)) ?? response;
+}
+
 self.addEventListener('fetch', (event) => {
-    if (event.request.method !== 'GET') return;
-    event.respondWith(caches.match(event.request, {ignoreSearch: true})
-                          .then((cached) => cached || fetch(event.request)));
+    const {request} = event;
+    if (request.method !== 'GET') return;
+    if (request.mode === 'navigate') return event.respondWith(page(request));
+    event.respondWith(cached(request).then((response) => response ?? fetch(request)));
 });

@@ -19,7 +19,7 @@ import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
 import {launchChromium} from '../../tests/web/browsers.mjs';
-import {kOneFile, kSite, nativeListing} from '../../tests/web/helpers.mjs';
+import {kOneFile, kSite, nativeListing, siteName} from '../../tests/web/helpers.mjs';
 import {serve} from '../../tests/web/serve.mjs';
 
 const kRuns = Number(process.argv[2] ?? 7);
@@ -126,7 +126,7 @@ function sizes() {
     let raw = 0;
     let gzipped = 0;
     for (const [name, files] of Object.entries(groups)) {
-        const bytes = files.map((file) => readFileSync(join(kSite, file)));
+        const bytes = files.map((file) => readFileSync(join(kSite, siteName(file))));
         const r = bytes.reduce((sum, b) => sum + b.length, 0);
         const g = bytes.reduce((sum, b) => sum + gzipSync(b, {level: 9}).length, 0);
         raw += r;

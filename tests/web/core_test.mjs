@@ -11,14 +11,14 @@ import {join} from 'node:path';
 import {before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {kSite, kWebBuild, nativeListing} from './helpers.mjs';
+import {kSite, kWebBuild, nativeListing, siteName} from './helpers.mjs';
 
 const kUtf16 = new TextDecoder('utf-16le');
 let core;
 
 before(async () => {
-    const {loadCore} = await import(pathToFileURL(join(kSite, 'core.js')).href);
-    core = await loadCore({wasmBinary: readFileSync(join(kSite, 'quarnel-core.wasm'))});
+    const {loadCore} = await import(pathToFileURL(join(kSite, siteName('core.js'))).href);
+    core = await loadCore({wasmBinary: readFileSync(join(kSite, siteName('quarnel-core.wasm')))});
 });
 
 // xorshift32, so that every run tries the same messages.

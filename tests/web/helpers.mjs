@@ -4,11 +4,45 @@
 // (site/ and quarnel.html; build-web unless set), QUARNEL_LISTING_OF the native
 // listing program (as scripts/web.sh builds it unless set).
 import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readdirSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 export const kWebBuild = process.env.QUARNEL_WEB_BUILD ?? 'build-web';
 export const kSite = join(kWebBuild, 'site');
 export const kOneFile = join(kWebBuild, 'quarnel.html');
+const kSources = new URL('../../', import.meta.url).pathname;
+
+// The name that a file of the site, such as core.js, has in `site`, where it
+// carries its contents' hash.
+export function siteName(file, site = kSite) {
+    const [stem, ext] = [file.slice(0, file.lastIndexOf('.')), file.slice(file.lastIndexOf('.'))];
+    const names = readdirSync(site).filter(
+        (name) => name === file ||
+            (name.startsWith(`${stem}.`) && name.endsWith(ext) &&
+             /^[0-9a-f]+$/.test(name.slice(stem.length + 1, -ext.length))));
+    if (names.length !== 1) throw new Error(`no one ${file} in ${site}: ${names}`);
+    return names[0];
+}
+
+// The site made again into `out`/site by the build's own script, from the
+// page's sources as `change` leaves a copy of them, and the core as built.
+export function makeSite(out, change = () => {}) {
+    const web = mkdtempSync(join(tmpdir(), 'quarnel-web-'));
+    try {
+        cpSync(join(kSources, 'web'), web, {recursive: true});
+        change(web);
+        const core = join(kWebBuild, 'web');
+        execFileSync(process.execPath, [
+            join(web, 'make-site.mjs'), out, web, join(kSources, 'desktop'),
+            join(core, 'quarnel-core.js'), join(core, 'quarnel-core.wasm'),
+            join(core, 'quarnel-core-one-file.js')
+        ]);
+    } finally {
+        rmSync(web, {recursive: true, force: true});
+    }
+    return join(out, 'site');
+}
 
 // The listing that the native MakeListing makes of a message, with each line
 // break as CR LF, as both front ends pass it.

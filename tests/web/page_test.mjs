@@ -16,7 +16,7 @@ import {after, before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {launchChromium, launchFirefox} from './browsers.mjs';
-import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, nativeListing, openPage, paste, shownListing, state, translate, withKeys} from './helpers.mjs';
+import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, makeSite, nativeListing, openPage, paste, shownListing, siteName, state, translate, withKeys} from './helpers.mjs';
 import {serve} from './serve.mjs';
 
 const kPrompt = '<Enter message here>';
@@ -56,6 +56,14 @@ async function serveCopy(t, path = '', change = () => {}, held = {}) {
         rmSync(root, {recursive: true, force: true});
     });
     return {...served, site, url: served.url + (path ? `${path}/` : '')};
+}
+
+// Replaces `from` with `to` in a file of `folder`.
+function edit(folder, file, from, to) {
+    const path = join(folder, file);
+    const text = readFileSync(path, 'utf8');
+    if (!text.match(from)) throw new Error(`no ${from} in ${file}`);
+    writeFileSync(path, text.replace(from, to));
 }
 
 // A browser context of the test's own, closed when the test ends.
@@ -314,10 +322,17 @@ describe('a listing that arrives while the user types', () => {
     it('leaves the focus and every letter in the message, and says that the listing is ready',
        async () => {
            const page = await openPage(browser, server.url);
-           const message = 'LDRAW '.repeat(50000);
+           const message = 'LDRAW '.repeat(150000);
            await paste(page, message);
+           // Firefox lays out the pasted text in the next frames, and until then
+           // it takes no click.
+           await page.evaluate(() => new Promise((resolve) => {
+                                   requestAnimationFrame(() => requestAnimationFrame(resolve));
+                               }));
            await page.click('#cmdGo');
            await page.click('#txtMsg');
+           // The click is in before the listing, which takes far longer.
+           assert.ok(await page.$eval('#frmDisplay', (panel) => panel.hidden));
            // Letter after letter until the listing is there, and a few more.
            const shown = () => page.$eval('#frmDisplay', (panel) => !panel.hidden);
            let typed = '';
@@ -332,7 +347,7 @@ describe('a listing that arrives while the user types', () => {
            assert.ok(now.message.includes(typed), 'every letter typed is in the message, in order');
            assert.equal(
                await page.$eval('#lblBusy', (status) => status.textContent),
-               'The listing of 250,000 lines is ready in QUARNEL Results.');
+               'The listing of 750,000 lines is ready in QUARNEL Results.');
            assert.ok((await shownListing(page)).startsWith('1 16 0 0 0 1 '));
            await page.close();
        });
@@ -341,7 +356,8 @@ describe('a listing that arrives while the user types', () => {
 describe('a Translate while the core still loads', () => {
     it('shows that the page is at work, fetches the core once, and lays out the newest message',
        async (t) => {
-           const own = await serveCopy(t, '', () => {}, {'/quarnel-core.wasm': 3000});
+           const own =
+               await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: 3000});
            const context = await contextFor(t);
            const page = await context.newPage();
            // No service worker, which would fetch its own copy of the core.
@@ -366,7 +382,9 @@ describe('a Translate while the core still loads', () => {
            await enterMessage(page, 'third', 640, 'type');
            await translate(page);
            assert.equal(await shownListing(page), nativeListing('third', 640));
-           assert.equal(own.requests.filter((path) => path === '/quarnel-core.wasm').length, 1);
+           assert.equal(
+               own.requests.filter((path) => path === `/${siteName('quarnel-core.wasm')}`).length,
+               1);
        });
 });
 
@@ -737,6 +755,7 @@ describe('the page from its first moment', () => {
             const page = await browser.newPage();
             await page.goto(server.url, {waitUntil: 'domcontentloaded'});
             await page.keyboard.type('Hi');
+            assert.equal(await page.$eval('#txtMsg', (box) => box.value), 'Hi');
             await page.click('#cmdGo');
             await page.waitForFunction(() => document.activeElement.id === 'txtBody');
             assert.equal(await shownListing(page), nativeListing('Hi', 640));
@@ -1029,7 +1048,8 @@ describe('where the site is served from', () => {
     it('says in plain words that Quarnel cannot start where its WebAssembly is missing, ' +
            'with the reason in the console only, and shows no control',
        async (t) => {
-           const own = await serveCopy(t, '', (site) => rmSync(join(site, 'quarnel-core.wasm')));
+           const own = await serveCopy(
+               t, '', (site) => rmSync(join(site, siteName('quarnel-core.wasm', site))));
            const context = await contextFor(t);
            const page = await context.newPage();
            const logged = [];
@@ -1066,32 +1086,101 @@ describe('where the site is served from', () => {
         await page.close();
     });
 
-    it('a new build replaces the old one for a visitor who comes back', async (t) => {
-        const own = await serveCopy(t);
-        const context = await contextFor(t);
-        const page = await openPage(context, own.url);
-        await page.evaluate(() => navigator.serviceWorker.ready);
-        await page.reload();
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-        // A new build: another page, and a service worker of another version.
-        const change = (file, from, to) => {
-            const path = join(own.site, file);
-            writeFileSync(path, readFileSync(path, 'utf8').replace(from, to));
-        };
-        change('index.html', '<h1>Quarnel</h1>', '<h1>Quarnel, rebuilt</h1>');
-        change('sw.js', /quarnel-[0-9a-f]+/, 'quarnel-rebuilt');
-        await page.reload();
-        // Until the new service worker has taken over, with the new files only.
-        const replaced = () => page.evaluate(async () => {
-            const names = await caches.keys();
-            return names.join() === 'quarnel-rebuilt' &&
-                navigator.serviceWorker.controller?.state === 'activated';
-        });
-        for (let tries = 0; !(await replaced()); ++tries) {
-            assert.ok(tries < 100, 'the new service worker takes over within 10 seconds');
-            await new Promise((resolve) => setTimeout(resolve, 100));
-        }
-        await page.reload();
-        assert.equal(await page.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
+    it('names each file and the version after its contents', (t) => {
+        const root = mkdtempSync(join(tmpdir(), 'quarnel-builds-'));
+        t.after(() => rmSync(root, {recursive: true, force: true}));
+        const worker = (site) => readFileSync(join(site, 'sw.js'), 'utf8');
+        const first = makeSite(join(root, 'first'));
+        const again = makeSite(join(root, 'again'));
+        const changed = makeSite(join(root, 'changed'), (web) => edit(web, 'layout.js', /$/, ' '));
+        assert.equal(worker(again), worker(first));
+        assert.equal(siteName('main.js', again), siteName('main.js', first));
+        const version = (site) => worker(site).match(/'quarnel-[0-9a-f]+'/)[0];
+        assert.notEqual(version(changed), version(first));
+        // main.js names layout.js, so its name changes too; page.js stays.
+        for (const file of ['layout.js', 'main.js'])
+            assert.notEqual(siteName(file, changed), siteName(file, first), file);
+        assert.equal(siteName('page.js', changed), siteName('page.js', first));
     });
+
+    it('a new build leaves an open page on its own and opens on the next load, ' +
+           'from a host that lets files be cached',
+       async (t) => {
+           const root = mkdtempSync(join(tmpdir(), 'quarnel-builds-'));
+           t.after(() => rmSync(root, {recursive: true, force: true}));
+           const old = makeSite(join(root, 'old'));
+           // A new build whose worker takes its messages in another shape.
+           const rebuilt = makeSite(join(root, 'new'), (web) => {
+               edit(web, 'index.html', '<h1>Quarnel</h1>', '<h1>Quarnel, rebuilt</h1>');
+               for (const file of ['layout.js', 'worker.js']) edit(web, file, /boxText/g, 'text');
+           });
+           const served = join(root, 'served');
+           cpSync(old, served, {recursive: true});
+           const host = await serve(served, {}, 600);
+           t.after(() => host.close());
+           const context = await contextFor(t);
+           const open = await openPage(context, host.url);
+           await open.waitForFunction(() => navigator.serviceWorker.controller !== null);
+           // The new build replaces the old on the host, and the open page
+           // hears of it.
+           rmSync(served, {recursive: true});
+           cpSync(rebuilt, served, {recursive: true});
+           const waiting = await open.evaluate(async () => {
+               navigator.serviceWorker.addEventListener('controllerchange', () => {
+                   window.takenOver = true;
+               });
+               const registration = await navigator.serviceWorker.ready;
+               await registration.update();
+               const installing = registration.installing;
+               if (installing?.state === 'installing') {
+                   await new Promise(
+                       (resolve) => installing.addEventListener('statechange', resolve));
+               }
+               await new Promise((resolve) => setTimeout(resolve, 500));
+               return registration.waiting?.state;
+           });
+           assert.equal(waiting, 'installed', 'the new build\'s worker waits');
+           // A Translate while one runs gets a fresh worker, of its own build.
+           await open.evaluate((message) => {
+               document.getElementById('txtMsg').value = message;
+               document.getElementById('cmdGo').click();
+           }, kLongMessage.repeat(5));
+           await open.$eval('#txtMsg', (box) => {
+               box.value = 'still old';
+           });
+           await translate(open);
+           assert.equal(await shownListing(open), nativeListing('still old', 640));
+           assert.equal(await open.$eval('h1', (heading) => heading.textContent), 'Quarnel');
+           assert.equal(await open.evaluate(() => window.takenOver), undefined);
+           // The next load is the new build, with the old page still open.
+           const next = await openPage(context, host.url);
+           assert.equal(
+               await next.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
+           await next.keyboard.type('new');
+           await translate(next);
+           assert.equal(await shownListing(next), nativeListing('new', 640));
+           await open.close();
+           await next.close();
+           // With no old page open, the new build's worker takes over, and
+           // keeps only its own files: enough to open offline.
+           const last = await openPage(context, host.url);
+           const ownCacheOnly = () => last.evaluate(async () => {
+               const names = await caches.keys();
+               return names.length === 1 &&
+                   (await navigator.serviceWorker.ready).active ===
+                   navigator.serviceWorker.controller;
+           });
+           for (let tries = 0; !(await ownCacheOnly()); ++tries) {
+               assert.ok(tries < 100, 'the new build\'s worker takes over within 10 seconds');
+               await new Promise((resolve) => setTimeout(resolve, 100));
+           }
+           await last.close();
+           await host.close();
+           const offline = await openPage(context, host.url);
+           assert.equal(
+               await offline.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
+           await offline.keyboard.type('offline');
+           await translate(offline);
+           assert.equal(await shownListing(offline), nativeListing('offline', 640));
+       });
 });

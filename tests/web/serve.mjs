@@ -2,7 +2,8 @@
 // A static web server for a folder, on 127.0.0.1 and a free port, as any
 // static host would serve the site. Records every request it answers. Files
 // named in `held` are answered only after that many milliseconds, as over a
-// slow network.
+// slow network. With `maxAge`, every answer lets the browser keep it for that
+// many seconds, as common static hosts do.
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
 import {extname, join, normalize} from 'node:path';
@@ -18,7 +19,7 @@ const kTypes = {
     '.png': 'image/png',
 };
 
-export async function serve(folder, held = {}) {
+export async function serve(folder, held = {}, maxAge = 0) {
     const requests = [];
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -27,8 +28,9 @@ export async function serve(folder, held = {}) {
         const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
         try {
             const body = await readFile(file);
-            response.writeHead(
-                200, {'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream'});
+            const type = kTypes[extname(file)] ?? 'application/octet-stream';
+            const caching = maxAge ? {'Cache-Control': `max-age=${maxAge}`} : {};
+            response.writeHead(200, {'Content-Type': type, ...caching});
             response.end(body);
         } catch {
             response.writeHead(404).end();
