@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Where the page has its messages laid out: in a worker of its own, or, where
-// the browser will not start one, on the page's own thread. Either way a
-// translation resolves to what the core made of it (see core.js), or to
-// {replaced: true} where a newer one took its place before it began, and the
-// page gives back each listing's code units once it is done with them. A core
-// that cannot start is reported once, to `failed`, and its translations never
-// resolve.
+// the browser will not start one, on the page's own thread, which the page is
+// told of once, through `told.onThread`. Either way a translation resolves to
+// what the core made of it (see core.js), or to {replaced: true} where a newer
+// one took its place before it began, and the page gives back each listing's
+// code units once it is done with them. A core that cannot start is reported
+// once, to `told.failed`, and its translations never resolve.
 import {fromTextBox, loadCore} from './core.js';
 
 // On the page's thread: each translation holds the page until it is done, and
@@ -25,9 +25,10 @@ function cannotLayOut(failed, error) {
 }
 
 // A worker and the first thing it says: whether its core started. A worker
-// that cannot start at all rejects with null.
-function startWorker(url) {
-    const worker = new Worker(url, {type: 'module'});
+// that cannot start at all rejects with null. `source` is the worker's script
+// and its type, module or classic.
+function startWorker(source) {
+    const worker = new Worker(source.url, {type: source.type});
     const ready = new Promise((resolve, reject) => {
         worker.addEventListener('error', () => reject(null), {once: true});
         worker.addEventListener(
@@ -49,16 +50,20 @@ function reply(worker) {
 // be dropped there: left to the page's garbage collector, they would start a
 // collection on the page's thread, which has all of the page's text to go
 // through.
-export function startLayout(workerUrl, failed) {
+export function startLayout(source, told) {
+    const onThread = () => {
+        told.onThread();
+        return inThread(told.failed);
+    };
     let current;
     try {
-        current = startWorker(workerUrl);
+        current = startWorker(source);
     } catch {
-        return inThread(failed);
+        return onThread();
     }
     let elsewhere = null;
     const started = current.ready.catch((error) => {
-        elsewhere = error === null ? inThread(failed) : cannotLayOut(failed, error);
+        elsewhere = error === null ? onThread() : cannotLayOut(told.failed, error);
     });
     let busy = false;
     let newest = null;
@@ -70,7 +75,7 @@ export function startLayout(workerUrl, failed) {
         if (elsewhere) return elsewhere.translate(boxText, width, shownLength);
         if (busy) {
             current.worker.terminate();
-            current = startWorker(workerUrl);
+            current = startWorker(source);
             await current.ready;
         }
         const {worker} = current;

@@ -93,16 +93,18 @@ function bundle(files) {
         .join('\n');
 }
 
-// The page's script, with its worker inside it as the text of a module that
-// the page makes a worker of.
+// The page's script, with its worker inside it as the text of a classic
+// script that the page makes a worker of: Chromium starts no module worker
+// from a blob under file://.
 function pageScript() {
     const worker = bundle([coreOneFileJs, ...['core.js', 'worker.js'].map((f) => join(web, f))]);
     const page = bundle([
         coreOneFileJs, ...['core.js', 'layout.js', 'page.js', 'main.js'].map((f) => join(web, f))
     ]);
+    const blob = `new Blob([${JSON.stringify(worker)}], {type: 'text/javascript'})`;
+    const classic = replaceOnce(page, `kWorkerType = 'module'`, `kWorkerType = 'classic'`);
     return replaceOnce(
-        page, `new URL('./worker.js', import.meta.url)`,
-        `URL.createObjectURL(new Blob([${JSON.stringify(worker)}], {type: 'text/javascript'}))`);
+        classic, `new URL('./worker.js', import.meta.url)`, `URL.createObjectURL(${blob})`);
 }
 
 function makeOneFile() {

@@ -27,7 +27,8 @@ const kCannotStart =
 const kCopyRefused = 'The browser did not let Quarnel copy. Select All and Copy instead.';
 const kControls = [
     'frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'frmDisplay', 'lblMore', 'txtBody',
-    'cmdCopy', 'lblCopied', 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed'
+    'cmdCopy', 'lblCopied', 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed',
+    'lblThread'
 ];
 const kUtf16Text = new TextDecoder('utf-16le');
 const kPrompt = '<Enter message here>';
@@ -333,7 +334,12 @@ function cannotStart(page, error) {
 // into the page before this runs keeps the focus where they put it.
 export function startPage(doc, startLayout) {
     const page = controlsOf(doc);
-    page.layout = startLayout((error) => cannotStart(page, error));
+    page.layout = startLayout({
+        failed: (error) => cannotStart(page, error),
+        onThread: () => {
+            page.lblThread.hidden = false;
+        }
+    });
     listen(page);
     if (doc.activeElement === doc.body) page.txtMsg.focus();
     if (doc.activeElement === page.txtMsg) selectMessageStart(page);

@@ -729,10 +729,23 @@ describe('the site', () => {
     });
 });
 
+// Counts what the page's workers say, so that a test sees where the layout
+// ran; run in the page before its scripts.
+function countWorkerMessages() {
+    window.workerMessages = 0;
+    window.Worker = class extends window.Worker {
+        constructor(...args) {
+            super(...args);
+            this.addEventListener('message', () => ++window.workerMessages);
+        }
+    };
+}
+
 describe('the page as one file, opened from disk', () => {
-    it('translates with no server and no network', async () => {
+    it('translates in a worker with no server and no network', async () => {
         const context = await browser.createBrowserContext();
         const page = await context.newPage();
+        await page.evaluateOnNewDocument(countWorkerMessages);
         const requests = [];
         page.on('request', (request) => requests.push(request.url()));
         const blocked = [];
@@ -745,7 +758,26 @@ describe('the page as one file, opened from disk', () => {
         // Its worker is made of its own script, as a blob.
         assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
         assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
+        // Its worker said that its core started, and gave the listing.
+        assert.equal(await page.evaluate(() => window.workerMessages), 2);
+        assert.ok(await page.$eval('#lblThread', (note) => note.hidden));
         await context.close();
+    });
+
+    it('says once where no worker starts, and lays out on the page itself', async (t) => {
+        const context = await contextFor(t);
+        const page = await context.newPage();
+        await page.evaluateOnNewDocument(() => delete window.Worker);
+        await page.goto(pathToFileURL(kOneFile).href);
+        await page.waitForSelector('#frmQuarnel:not([hidden])');
+        await page.keyboard.type('Hi 7');
+        await translate(page);
+        assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
+        assert.deepEqual(
+            await page.$$eval(
+                '#lblThread:not([hidden])', (notes) => notes.map((note) => note.textContent)),
+            ['This browser lays out on the page itself: ' +
+             'while a long message is laid out, the page does not answer.']);
     });
 });
 
