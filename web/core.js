@@ -2,8 +2,8 @@
 // The core, MakeListing and ParseWidth, compiled to WebAssembly, as one call:
 // the message and the width as typed in, and out a refused width, a listing
 // too long to make, or the listing in two parts: its leading lines as a string
-// for the listing box and the rest as UTF-16 code units, which only copying
-// turns into text.
+// for the listing box and the rest as UTF-8 bytes, which the clipboard takes
+// as they are and only Ctrl+C turns into text.
 import createQuarnelCore from './quarnel-core.js';
 
 // Past this much memory, the module is made afresh once a listing is read, so
@@ -39,6 +39,13 @@ function wholeLinesEnd(units, length) {
     return end;
 }
 
+// A listing is ASCII, so that each code unit is its own byte in UTF-8 too.
+function asciiBytes(units) {
+    const bytes = new Uint8Array(units.length);
+    bytes.set(units);
+    return bytes.buffer;
+}
+
 function countLineFeeds(units) {
     let lines = 0;
     for (let i = 0; i < units.length; ++i) lines += units[i] === kLineFeed ? 1 : 0;
@@ -62,7 +69,7 @@ function translate(core, message, widthText, shownLength) {
         const shown = wholeLinesEnd(units, shownLength);
         return {
             shown: kUtf16.decode(units.subarray(0, shown)),
-            rest: units.slice(shown).buffer,
+            rest: asciiBytes(units.subarray(shown)),
             lines: countLineFeeds(units),
         };
     } finally {

@@ -25,12 +25,15 @@ const kCount = new Intl.NumberFormat('en');
 const kCannotStart =
     'Quarnel cannot start: its core did not load. Reload the page, or try another browser.';
 const kCopyRefused = 'The browser did not let Quarnel copy. Select All and Copy instead.';
+const kCopying = 'Copying the listing\u2026';
+// A copy this long is noticed, and said while it lasts.
+const kNoticeableCopyMs = 500;
 const kControls = [
     'frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'frmDisplay', 'lblMore', 'txtBody',
     'cmdCopy', 'lblCopied', 'msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdOk', 'lblFailed',
     'lblThread'
 ];
-const kUtf16Text = new TextDecoder('utf-16le');
+const kUtf8Text = new TextDecoder();
 const kPrompt = '<Enter message here>';
 const linesText = (count) => `${kCount.format(count)} ${count === 1 ? 'line' : 'lines'}`;
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
@@ -112,7 +115,8 @@ async function cmdGoClick(page) {
 
 // Says that the page is at work, in a status that a screen reader speaks.
 function showBusy(page, busy) {
-    page.lblBusy.textContent = busy ? kBusy : '';
+    const said = busy ? kBusy : '';
+    if (page.lblBusy.textContent !== said) page.lblBusy.textContent = said;
     page.doc.documentElement.classList.toggle('busy', busy);
 }
 
@@ -180,7 +184,12 @@ function txtBodyInput(page) {
 // The listing as the box and the lines beyond it hold it, with CR LF line
 // ends, which the box holds as LF.
 const wholeListing = (page) =>
-    page.txtBody.value.replaceAll('\n', '\r\n') + kUtf16Text.decode(page.rest);
+    page.txtBody.value.replaceAll('\n', '\r\n') + kUtf8Text.decode(page.rest);
+
+// The same as the clipboard takes it, made of the bytes beyond the box as they
+// are: no string of tens of millions of characters made on the page's thread.
+const listingBlob = (page) =>
+    new Blob([page.txtBody.value.replaceAll('\n', '\r\n'), page.rest], {type: 'text/plain'});
 
 // The selection as the listing has it; the whole box selected is the whole
 // listing, the lines not shown too.
@@ -219,20 +228,37 @@ function warnOfWidth(page, text) {
 }
 
 // The whole listing onto the clipboard, and a word of how that went. The
-// status is emptied first and filled in a later task, so that a screen reader
-// hears the same words again for a second press: emptied and filled in one
-// task, the status has not changed.
+// browser reads it from a blob away from the page's thread, where it can;
+// a copy that is noticed says meanwhile that the page is at work. The status
+// is emptied first and filled in a later task, so that a screen reader hears
+// the same words again for a second press: emptied and filled in one task,
+// the status has not changed.
 async function cmdCopyClick(page) {
-    const listing = wholeListing(page);
+    const lines = countLines(page.txtBody.value) + page.hiddenLines;
     page.lblCopied.textContent = '';
-    let said = `Copied ${linesText(countLines(listing))}.`;
+    const slow = setTimeout(() => showCopying(page, true), kNoticeableCopyMs);
+    let said = `Copied ${linesText(lines)}.`;
     try {
-        await navigator.clipboard.writeText(listing);
+        await copyListing(page);
     } catch {
         said = kCopyRefused;
     }
+    clearTimeout(slow);
+    showCopying(page, false);
     await nextTask();
     page.lblCopied.textContent = said;
+}
+
+function copyListing(page) {
+    if (typeof ClipboardItem === 'undefined' || !navigator.clipboard.write) {
+        return navigator.clipboard.writeText(wholeListing(page));
+    }
+    return navigator.clipboard.write([new ClipboardItem({'text/plain': listingBlob(page)})]);
+}
+
+function showCopying(page, copying) {
+    page.lblCopied.textContent = copying ? kCopying : '';
+    page.doc.documentElement.classList.toggle('copying', copying);
 }
 
 // Set as text, never as markup, so that whatever was typed shows as typed.

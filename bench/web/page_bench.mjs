@@ -11,7 +11,14 @@
 //              and of 65,000 and 1,000,000 with the CPU slowed 4 times, as on a
 //              modest phone, against the same at full speed; each with the
 //              longest task that held the page's thread meanwhile;
-// and the bytes the site sends, raw and gzipped.
+//   Copy       of the listing of 65,000 and 1,000,000 characters, by the Copy
+//              button, from the press until the status says it is copied,
+//              against the same listing's text given to the clipboard at
+//              once; and by Ctrl+C in the listing box with all of it
+//              selected, from the key until the next frame; each with the
+//              longest task that held the page's thread meanwhile;
+// and the bytes the site sends, raw and gzipped. The slowed CPU reaches the
+// layout's workers too: each is slowed as it starts.
 // Usage, after scripts/web.sh: node bench/web/page_bench.mjs [RUNS, default 7]
 import {mkdtempSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -19,7 +26,7 @@ import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 
 import {launchChromium} from '../../tests/web/browsers.mjs';
-import {kOneFile, kSite, nativeListing, siteName} from '../../tests/web/helpers.mjs';
+import {allowClipboard, kOneFile, kSite, nativeListing, siteName} from '../../tests/web/helpers.mjs';
 import {serve} from '../../tests/web/serve.mjs';
 
 const kRuns = Number(process.argv[2] ?? 7);
@@ -114,6 +121,90 @@ async function translateTimes(page, message, listing, withBare = true) {
     return times;
 }
 
+// In the page: times from the next press or key until `done` is called, and
+// takes the longest task meanwhile.
+function watchInPage() {
+    window.watch = () => {
+        let longest = 0;
+        let start = 0;
+        const take = (list) => {
+            for (const task of list.getEntries()) longest = Math.max(longest, task.duration);
+        };
+        const tasks = new PerformanceObserver(take);
+        tasks.observe({type: 'longtask'});
+        for (const type of ['pointerdown', 'keydown']) {
+            addEventListener(type, (event) => {
+                start ||= event.timeStamp;
+            }, {capture: true, once: true});
+        }
+        return async () => {
+            const end = performance.now();
+            await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100)));
+            take({getEntries: () => tasks.takeRecords()});
+            tasks.disconnect();
+            return {time: end - start, longest};
+        };
+    };
+}
+
+// Copy, by the button and by Ctrl+C, of the listing shown now, and the bare
+// baseline: the listing's text, already made, given to the clipboard.
+async function copyTimes(page) {
+    const times = {button: [], buttonLongest: [], bare: [], keys: [], keysLongest: []};
+    await page.evaluate(watchInPage);
+    for (let run = 0; run < kRuns; ++run) {
+        await page.evaluate(() => {
+            document.getElementById('lblCopied').textContent = '';
+            window.done = window.watch();
+        });
+        await page.click('#cmdCopy');
+        await page.waitForFunction(
+            () => document.getElementById('lblCopied').textContent !== '', {timeout: 120000});
+        const button = await page.evaluate(() => window.done());
+        times.button.push(button.time);
+        times.buttonLongest.push(button.longest);
+
+        times.bare.push(await page.evaluate(async () => {
+            const listing = await navigator.clipboard.readText();
+            const start = performance.now();
+            await navigator.clipboard.writeText(listing);
+            return performance.now() - start;
+        }));
+
+        await page.evaluate(() => {
+            const box = document.getElementById('txtBody');
+            box.focus();
+            box.select();
+            window.done = window.watch();
+        });
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyC');
+        await page.keyboard.up('Control');
+        const keys = await page.evaluate(async () => {
+            await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+            return window.done();
+        });
+        times.keys.push(keys.time);
+        times.keysLongest.push(keys.longest);
+    }
+    return times;
+}
+
+// Slows the CPU of the page and of each of its workers, as it starts, by
+// `rate`, where Chromium can: it may slow only pages.
+async function slowCpu(page, cdp, rate) {
+    let said = false;
+    const slow = (worker) =>
+        worker.client.send('Emulation.setCPUThrottlingRate', {rate}).catch((error) => {
+            if (!said) console.log(`  the layout's workers run at full speed: ${error.message}`);
+            said = true;
+        });
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate});
+    page.removeAllListeners('workercreated');
+    if (rate !== 1) page.on('workercreated', slow);
+    await Promise.all(page.workers().map(slow));
+}
+
 function sizes() {
     const groups = {
         'page (index.html)': ['index.html'],
@@ -198,7 +289,7 @@ try {
         console.log(longest(times));
     }
     const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+    await slowCpu(page, cdp, 4);
     for (const length of [65000, 1000000]) {
         const times = await translateTimes(page, messageOf(length), '', false);
         report(
@@ -207,7 +298,29 @@ try {
             times.quarnel, fullSpeed[length].quarnel, true);
         console.log(longest(times));
     }
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    await slowCpu(page, cdp, 1);
+    await allowClipboard(browser, server.url);
+    for (const length of [65000, 1000000]) {
+        await page.evaluate((message) => {
+            document.getElementById('txtMsg').value = message;
+            document.getElementById('txtBody').value = '';
+        }, messageOf(length));
+        await page.click('#cmdGo');
+        await page.waitForFunction(
+            () => document.getElementById('txtBody').value !== '', {timeout: 60000});
+        const times = await copyTimes(page);
+        const what = `Copy of the listing of ${length.toLocaleString('en')} characters`;
+        report(
+            `${what}, the Copy button until it says so / the listing's text given to the ` +
+                'clipboard at once',
+            times.button, times.bare, false);
+        console.log(`  the longest task meanwhile: ${ms(median(times.buttonLongest))} median, ${
+            ms(Math.max(...times.buttonLongest))} at most (0: none of 50 ms or more)`);
+        console.log(`${what}, Ctrl+C until the next frame: ${ms(median(times.keys))} (median of ${
+            times.keys.length} runs)`);
+        console.log(`  the longest task meanwhile: ${ms(median(times.keysLongest))} median, ${
+            ms(Math.max(...times.keysLongest))} at most`);
+    }
     console.log('bytes the site sends:');
     sizes();
 } finally {

@@ -13,7 +13,7 @@ import {pathToFileURL} from 'node:url';
 
 import {kSite, kWebBuild, nativeListing, siteName} from './helpers.mjs';
 
-const kUtf16 = new TextDecoder('utf-16le');
+const kUtf8 = new TextDecoder();
 let core;
 
 before(async () => {
@@ -79,7 +79,7 @@ describe('the WebAssembly core', () => {
         const expected = nativeListings(cases);
         for (const [i, {message, width, shownLength}] of cases.entries()) {
             const {shown, rest, lines} = await core.translate(message, String(width), shownLength);
-            const listing = shown + kUtf16.decode(rest);
+            const listing = shown + kUtf8.decode(rest);
             const what = `message ${i} at width ${width}: ${JSON.stringify(message.slice(0, 80))}`;
             assert.ok(listing === expected[i], what);
             assert.equal(lines, listing.split('\n').length - 1, what);
@@ -101,7 +101,7 @@ describe('the WebAssembly core', () => {
         // 50 million lines of some 44 code units: past the module's 4 GB.
         assert.deepEqual(await core.translate('A'.repeat(5e7), '640', 100), {tooLong: true});
         const {shown, rest, lines} = await core.translate('Hi', '640', 100);
-        assert.equal(shown + kUtf16.decode(rest), nativeListing('Hi', 640));
+        assert.equal(shown + kUtf8.decode(rest), nativeListing('Hi', 640));
         assert.equal(lines, 2);
     });
 

@@ -329,8 +329,11 @@ describe('a listing that arrives while the user types', () => {
            await page.evaluate(() => new Promise((resolve) => {
                                    requestAnimationFrame(() => requestAnimationFrame(resolve));
                                }));
+           // Where to click, found before Translate, so that the click back into
+           // the message follows at once.
+           const box = await (await page.$('#txtMsg')).boundingBox();
            await page.click('#cmdGo');
-           await page.click('#txtMsg');
+           await page.mouse.click(box.x + 20, box.y + 20);
            // The click is in before the listing, which takes far longer.
            assert.ok(await page.$eval('#frmDisplay', (panel) => panel.hidden));
            // Letter after letter until the listing is there, and a few more.
@@ -852,12 +855,37 @@ describe('the Copy button', () => {
            await page.close();
        });
 
+    it('says while a long copy lasts that it is at work', async () => {
+        const page = await openPage(browser, server.url);
+        await page.keyboard.type('Hi');
+        await translate(page);
+        // A clipboard that takes a second and a half.
+        await page.evaluate(() => {
+            navigator.clipboard.write = navigator.clipboard.writeText = () =>
+                new Promise((resolve) => setTimeout(resolve, 1500));
+        });
+        const said = page.evaluate(
+            () => new Promise((resolve) => {
+                const status = document.getElementById('lblCopied');
+                const heard = [];
+                new MutationObserver(() => {
+                    heard.push([status.textContent, document.documentElement.className]);
+                    if (status.textContent.startsWith('Copied')) resolve(heard);
+                }).observe(status, {childList: true, characterData: true, subtree: true});
+            }));
+        await page.click('#cmdCopy');
+        assert.deepEqual(
+            await said,
+            [['Copying the listing\u2026', 'copying'], ['', ''], ['Copied 2 lines.', '']]);
+        await page.close();
+    });
+
     it('says so where the browser refuses the clipboard', async () => {
         const page = await openPage(browser, server.url);
         await page.keyboard.type('Hi');
         await translate(page);
         await page.evaluate(() => {
-            navigator.clipboard.writeText = () =>
+            navigator.clipboard.write = navigator.clipboard.writeText = () =>
                 Promise.reject(new DOMException('', 'NotAllowedError'));
         });
         await page.click('#cmdCopy');
