@@ -277,6 +277,24 @@ describe('Translate', () => {
 });
 
 // Opens the warning for the width text, typed over the width.
+describe('a Translate while one runs', () => {
+    it('shows the listing of the message it was pressed for', async () => {
+        const page = await openPage(browser, server.url);
+        const press = (message) => page.evaluate((message) => {
+            document.getElementById('txtMsg').value = message;
+            document.getElementById('cmdGo').click();
+        }, message);
+        await press('LDRAW '.repeat(150000));
+        await press('Second');
+        await page.waitForFunction(() => document.activeElement.id === 'txtBody');
+        assert.equal(await shownListing(page), nativeListing('Second', 640));
+        // And still, once the first would have been done.
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        assert.equal(await shownListing(page), nativeListing('Second', 640));
+        await page.close();
+    });
+});
+
 async function warnOf(page, width) {
     await page.focus('#txtWidth');
     await withKeys(page, ['Control'], 'KeyA');
@@ -404,6 +422,12 @@ describe('a message too long for the browser', () => {
         assert.equal(
             await page.$eval('#lblBadWidth', (text) => text.textContent),
             'Quarnel cannot lay out a message this long in a browser.');
+        assert.deepEqual(
+            await page.evaluate(
+                () =>
+                    [document.documentElement.className,
+                     document.getElementById('lblBusy').textContent]),
+            ['', ''], 'no longer at work');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
         await withKeys(page, ['Control'], 'KeyA');
@@ -451,9 +475,16 @@ describe('a width that does not convert', () => {
        async () => {
            const page = await openPage(browser, server.url);
            await warnOf(page, 'abc');
-           for (const keys of [['Tab'], ['Shift', 'Tab'], ['Tab'], ['Tab']]) {
+           // Not even for a moment elsewhere, which a screen reader would say.
+           await page.evaluate(() => {
+               window.visited = [];
+               document.addEventListener(
+                   'focusin', (event) => window.visited.push(event.target.id));
+           });
+           for (const keys of [['Tab'], ['Shift', 'Tab'], ['Tab'], ['Shift', 'Tab'], ['Tab']]) {
                await withKeys(page, keys.slice(0, -1), keys.at(-1));
                assert.equal(await page.evaluate(() => document.activeElement.id), 'cmdOk');
+               assert.deepEqual(await page.evaluate(() => window.visited), [], keys.join('+'));
            }
            const box = await (await page.$('#txtMsg')).boundingBox();
            await page.mouse.click(box.x + 20, box.y + 10);
@@ -1067,6 +1098,110 @@ describe('a tap into the message box', () => {
            const tapped = await state(page);
            assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
            assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
+           await page.close();
+       });
+});
+
+// The contrast of two colours as getComputedStyle gives them, rgb(r, g, b).
+function contrast(one, other) {
+    const luminance = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((c) => {
+            const v = Number(c) / 255;
+            return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [luminance(one), luminance(other)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+}
+
+describe('the focus ring and the room to tap, as drawn', () => {
+    // Chromium is told the scheme; Firefox is started in it.
+    const schemes = [
+        {
+            name: 'light',
+            chromium: [{name: 'prefers-color-scheme', value: 'light'}],
+            firefox: {'layout.css.prefers-color-scheme.content-override': 1}
+        },
+        {
+            name: 'dark',
+            chromium: [{name: 'prefers-color-scheme', value: 'dark'}],
+            firefox: {'layout.css.prefers-color-scheme.content-override': 0}
+        },
+        {
+            name: 'forced colours',
+            chromium: [{name: 'forced-colors', value: 'active'}],
+            firefox: {'browser.display.document_color_use': 2}
+        },
+    ];
+    async function pageIn(t, scheme) {
+        if (kFirefox) {
+            const own = await launchFirefox({extraPrefsFirefox: scheme.firefox});
+            t.after(() => own.close());
+            return openPage(own, server.url);
+        }
+        const page = await openPage(browser, server.url);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setEmulatedMedia', {features: scheme.chromium});
+        return page;
+    }
+
+    for (const scheme of schemes) {
+        it(`rings each control 3 px thick at 3:1 or more, and axe finds nothing, in ${scheme.name}`,
+           async (t) => {
+               const page = await pageIn(t, scheme);
+               await page.keyboard.type('Hi');
+               await translate(page);
+               await page.focus('#txtMsg');
+               const rings = [];
+               for (let step = 0; step < 5; ++step) {
+                   rings.push(await page.evaluate(() => {
+                       const control = document.activeElement;
+                       const style = getComputedStyle(control);
+                       const page = getComputedStyle(document.documentElement).backgroundColor;
+                       return {
+                           id: control.id,
+                           style: style.outlineStyle,
+                           width: parseFloat(style.outlineWidth),
+                           colour: style.outlineColor,
+                           page
+                       };
+                   }));
+                   await page.keyboard.press('Tab');
+               }
+               assert.deepEqual(
+                   rings.map((ring) => ring.id),
+                   ['txtMsg', 'txtWidth', 'cmdGo', 'txtBody', 'cmdCopy']);
+               for (const ring of rings) {
+                   assert.equal(ring.style, 'solid', ring.id);
+                   assert.ok(ring.width >= 3, `${ring.id}: ${ring.width} px`);
+                   const ratio = contrast(ring.colour, ring.page);
+                   assert.ok(
+                       ratio >= 3,
+                       `${ring.id}: ${ring.colour} on ${ring.page}, ${ratio.toFixed(2)}:1`);
+               }
+               assert.deepEqual(await axeViolations(page), []);
+               await page.close();
+           });
+    }
+
+    it('leaves 44 px or more each way for every button and the width box on a phone', kChromiumOnly,
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.setViewport({width: 360, height: 640, isMobile: true, hasTouch: true});
+           await page.keyboard.type('Hi');
+           await translate(page);
+           const sizes = async (ids) => page.evaluate(
+               (ids) => ids.map((id) => {
+                   const {width, height} = document.getElementById(id).getBoundingClientRect();
+                   return {id, width, height};
+               }),
+               ids);
+           const drawn = await sizes(['txtWidth', 'cmdGo', 'cmdCopy']);
+           await warnOf(page, 'abc');
+           drawn.push(...await sizes(['cmdOk']));
+           for (const {id, width, height} of drawn)
+               assert.ok(width >= 44 && height >= 44, `${id}: ${width} by ${height} px`);
            await page.close();
        });
 });
