@@ -186,11 +186,6 @@ function txtBodyInput(page) {
 const wholeListing = (page) =>
     page.txtBody.value.replaceAll('\n', '\r\n') + kUtf8Text.decode(page.rest);
 
-// The same as the clipboard takes it, made of the bytes beyond the box as they
-// are: no string of tens of millions of characters made on the page's thread.
-const listingBlob = (page) =>
-    new Blob([page.txtBody.value.replaceAll('\n', '\r\n'), page.rest], {type: 'text/plain'});
-
 // The selection as the listing has it; the whole box selected is the whole
 // listing, the lines not shown too.
 function selectedListing(page) {
@@ -228,18 +223,20 @@ function warnOfWidth(page, text) {
 }
 
 // The whole listing onto the clipboard, and a word of how that went. The
-// browser reads it from a blob away from the page's thread, where it can;
-// a copy that is noticed says meanwhile that the page is at work. The status
-// is emptied first and filled in a later task, so that a screen reader hears
-// the same words again for a second press: emptied and filled in one task,
-// the status has not changed.
+// listing's text is made in one task and handed to the clipboard in the next,
+// so that neither holds the page long; a copy that is noticed says meanwhile
+// that the page is at work. The status is emptied first and filled in a later
+// task, so that a screen reader hears the same words again for a second
+// press: emptied and filled in one task, the status has not changed.
 async function cmdCopyClick(page) {
     const lines = countLines(page.txtBody.value) + page.hiddenLines;
     page.lblCopied.textContent = '';
     const slow = setTimeout(() => showCopying(page, true), kNoticeableCopyMs);
+    const listing = wholeListing(page);
+    await nextTask();
     let said = `Copied ${linesText(lines)}.`;
     try {
-        await copyListing(page);
+        await navigator.clipboard.writeText(listing);
     } catch {
         said = kCopyRefused;
     }
@@ -247,13 +244,6 @@ async function cmdCopyClick(page) {
     showCopying(page, false);
     await nextTask();
     page.lblCopied.textContent = said;
-}
-
-function copyListing(page) {
-    if (typeof ClipboardItem === 'undefined' || !navigator.clipboard.write) {
-        return navigator.clipboard.writeText(wholeListing(page));
-    }
-    return navigator.clipboard.write([new ClipboardItem({'text/plain': listingBlob(page)})]);
 }
 
 function showCopying(page, copying) {

@@ -148,29 +148,38 @@ function watchInPage() {
 }
 
 // Copy, by the button and by Ctrl+C, of the listing shown now, and the bare
-// baseline: the listing's text, already made, given to the clipboard.
+// baseline: a button of its own that gives the listing's text, already made,
+// to the clipboard.
 async function copyTimes(page) {
-    const times = {button: [], buttonLongest: [], bare: [], keys: [], keysLongest: []};
+    const times = {button: [], bare: [], keys: []};
+    const longest = {button: [], bare: [], keys: []};
     await page.evaluate(watchInPage);
-    for (let run = 0; run < kRuns; ++run) {
+    const press = async (button, isDone) => {
         await page.evaluate(() => {
             document.getElementById('lblCopied').textContent = '';
+            window.bareDone = false;
             window.done = window.watch();
         });
-        await page.click('#cmdCopy');
-        await page.waitForFunction(
-            () => document.getElementById('lblCopied').textContent !== '', {timeout: 120000});
-        const button = await page.evaluate(() => window.done());
-        times.button.push(button.time);
-        times.buttonLongest.push(button.longest);
-
-        times.bare.push(await page.evaluate(async () => {
+        await page.click(button);
+        await page.waitForFunction(isDone, {timeout: 120000});
+        return page.evaluate(() => window.done());
+    };
+    for (let run = 0; run < kRuns; ++run) {
+        const button =
+            await press('#cmdCopy', () => document.getElementById('lblCopied').textContent !== '');
+        await page.evaluate(async () => {
+            if (document.getElementById('bareCopy')) return;
             const listing = await navigator.clipboard.readText();
-            const start = performance.now();
-            await navigator.clipboard.writeText(listing);
-            return performance.now() - start;
-        }));
-
+            const bare = document.createElement('button');
+            bare.id = 'bareCopy';
+            bare.textContent = 'Bare copy';
+            bare.addEventListener('click', async () => {
+                await navigator.clipboard.writeText(listing);
+                window.bareDone = true;
+            });
+            document.body.append(bare);
+        });
+        const bare = await press('#bareCopy', () => window.bareDone);
         await page.evaluate(() => {
             const box = document.getElementById('txtBody');
             box.focus();
@@ -184,10 +193,13 @@ async function copyTimes(page) {
             await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
             return window.done();
         });
-        times.keys.push(keys.time);
-        times.keysLongest.push(keys.longest);
+        for (const [what, measured] of Object.entries({button, bare, keys})) {
+            times[what].push(measured.time);
+            longest[what].push(measured.longest);
+        }
     }
-    return times;
+    await page.evaluate(() => document.getElementById('bareCopy').remove());
+    return {times, longest};
 }
 
 // Slows the CPU of the page and of each of its workers, as it starts, by
@@ -308,18 +320,18 @@ try {
         await page.click('#cmdGo');
         await page.waitForFunction(
             () => document.getElementById('txtBody').value !== '', {timeout: 60000});
-        const times = await copyTimes(page);
+        const {times, longest} = await copyTimes(page);
         const what = `Copy of the listing of ${length.toLocaleString('en')} characters`;
+        const tasks = (of) => `${ms(median(of))} median, ${ms(Math.max(...of))} at most`;
         report(
-            `${what}, the Copy button until it says so / the listing's text given to the ` +
-                'clipboard at once',
+            `${what}, the Copy button until it says so / a bare button giving the listing's ` +
+                'text, already made, to the clipboard',
             times.button, times.bare, false);
-        console.log(`  the longest task meanwhile: ${ms(median(times.buttonLongest))} median, ${
-            ms(Math.max(...times.buttonLongest))} at most (0: none of 50 ms or more)`);
+        console.log(`  the longest task meanwhile (0: none of 50 ms or more): ${
+            tasks(longest.button)}; for the bare button ${tasks(longest.bare)}`);
         console.log(`${what}, Ctrl+C until the next frame: ${ms(median(times.keys))} (median of ${
             times.keys.length} runs)`);
-        console.log(`  the longest task meanwhile: ${ms(median(times.keysLongest))} median, ${
-            ms(Math.max(...times.keysLongest))} at most`);
+        console.log(`  the longest task meanwhile: ${tasks(longest.keys)}`);
     }
     console.log('bytes the site sends:');
     sizes();
