@@ -17,10 +17,12 @@
 //              once; and by Ctrl+C in the listing box with all of it
 //              selected, from the key until the next frame; each with the
 //              longest task that held the page's thread meanwhile;
-// and the bytes the site sends, raw and gzipped. The slowed CPU reaches the
-// layout's workers too: each is slowed as it starts.
+// and the bytes the site sends, raw and gzipped. Chromium slows a page's
+// thread when asked, but not its workers', where the layout runs: the
+// Translates are also timed in a second browser that the kernel holds to a
+// quarter of one core, where it lets the benchmark (as root).
 // Usage, after scripts/web.sh: node bench/web/page_bench.mjs [RUNS, default 7]
-import {mkdtempSync, readFileSync, statSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmdirSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -217,6 +219,78 @@ async function slowCpu(page, cdp, rate) {
     await Promise.all(page.workers().map(slow));
 }
 
+// Quarnel's page, with a bare text box of its own beside it for the baseline.
+async function pageWithBareBox(browser, url) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForSelector('#frmQuarnel:not([hidden])');
+    await page.evaluate(() => {
+        const box = document.createElement('textarea');
+        box.id = 'bare';
+        box.wrap = 'off';
+        box.style.cssText = 'width: 36em; height: 20em';
+        document.body.append(box);
+    });
+    return page;
+}
+
+// The processes under `pid`, itself too.
+function processTree(pid) {
+    const parents = new Map();
+    for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        try {
+            const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+            parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+        } catch {
+            // Gone meanwhile.
+        }
+    }
+    const tree = [pid];
+    for (let i = 0; i < tree.length; ++i) {
+        for (const [child, parent] of parents) {
+            if (parent === tree[i]) tree.push(child);
+        }
+    }
+    return tree;
+}
+
+// A browser held by the kernel's CPU controller to 1/`rate` of one core, all
+// of its processes and threads together, the layout's workers too, which
+// Chromium's own CPU throttling leaves at full speed. Needs a CPU controller
+// that may be written to, as root has; null where there is none.
+async function slowBrowser(rate) {
+    const v2 = existsSync('/sys/fs/cgroup/cgroup.controllers');
+    const group = v2 ? '/sys/fs/cgroup/quarnel-bench' : '/sys/fs/cgroup/cpu/quarnel-bench';
+    try {
+        mkdirSync(group, {recursive: true});
+        if (v2) {
+            writeFileSync(join(group, 'cpu.max'), `${100000 / rate} 100000`);
+        } else {
+            writeFileSync(join(group, 'cpu.cfs_period_us'), '100000');
+            writeFileSync(join(group, 'cpu.cfs_quota_us'), String(100000 / rate));
+        }
+    } catch (error) {
+        console.log(`  no browser slowed as a whole here: ${error.message}`);
+        return null;
+    }
+    const browser = await launchChromium();
+    for (const pid of processTree(browser.process().pid)) {
+        writeFileSync(join(group, 'cgroup.procs'), String(pid));
+    }
+    // The group goes once the browser's last process has.
+    const close = async () => {
+        await browser.close();
+        for (let tries = 0; tries < 50; ++tries) {
+            try {
+                return rmdirSync(group);
+            } catch {
+                await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+        }
+    };
+    return {browser, close};
+}
+
 function sizes() {
     const groups = {
         'page (index.html)': ['index.html'],
@@ -269,15 +343,7 @@ try {
         'load, navigation until a Translate pressed at load has its listing / a bare page loaded',
         loads.translated, of(loads.bare, 'loaded'), true);
 
-    const page = await browser.newPage();
-    await page.goto(server.url);
-    await page.evaluate(() => {
-        const box = document.createElement('textarea');
-        box.id = 'bare';
-        box.wrap = 'off';
-        box.style.cssText = 'width: 36em; height: 20em';
-        document.body.append(box);
-    });
+    const page = await pageWithBareBox(browser, server.url);
     const messageOf = (length) =>
         Array.from({length}, (_, i) => 'Quarnel 7 LDraw\r\n'[i % 17]).join('');
     const longest = (times) => `  the longest task that held the page meanwhile: ${
@@ -311,6 +377,23 @@ try {
         console.log(longest(times));
     }
     await slowCpu(page, cdp, 1);
+    const slow = await slowBrowser(4);
+    if (slow) {
+        try {
+            const slowPage = await pageWithBareBox(slow.browser, server.url);
+            for (const length of [65000, 1000000]) {
+                const times = await translateTimes(slowPage, messageOf(length), '', false);
+                report(
+                    `Translate of ${length.toLocaleString('en')} characters with the whole ` +
+                        'browser held to a quarter of one core, click to listing shown / ' +
+                        'the same at full speed',
+                    times.quarnel, fullSpeed[length].quarnel, true);
+                console.log(longest(times));
+            }
+        } finally {
+            await slow.close();
+        }
+    }
     await allowClipboard(browser, server.url);
     for (const length of [65000, 1000000]) {
         await page.evaluate((message) => {
