@@ -227,7 +227,9 @@ function warnOfWidth(page, text) {
 // so that neither holds the page long; a copy that is noticed says meanwhile
 // that the page is at work. The status is emptied first and filled in a later
 // task, so that a screen reader hears the same words again for a second
-// press: emptied and filled in one task, the status has not changed.
+// press: emptied and filled in one task, the status has not changed. Orca
+// also passes over the very words it was last given by a live region, so
+// every other press ends them in a no-break space, which it does not speak.
 async function cmdCopyClick(page) {
     const lines = countLines(page.txtBody.value) + page.hiddenLines;
     page.lblCopied.textContent = '';
@@ -243,7 +245,7 @@ async function cmdCopyClick(page) {
     clearTimeout(slow);
     showCopying(page, false);
     await nextTask();
-    page.lblCopied.textContent = said;
+    page.lblCopied.textContent = page.copies++ % 2 ? `${said}\u00a0` : said;
 }
 
 function showCopying(page, copying) {
@@ -293,6 +295,7 @@ function controlsOf(doc) {
         tapped: false,
         rest: new ArrayBuffer(0),
         hiddenLines: 0,
+        copies: 0,
         job: null,
         busyTimer: 0,
         returnTo: null

@@ -254,6 +254,7 @@ def check_warning_and_copy(browser, listener):
     listener.run([lambda: keys("Escape"), lambda: keys("ctrl+a"), lambda: type_text("640"),
                   lambda: keys("Tab"), lambda: keys("space"), lambda: keys("Tab"),
                   lambda: keys("space")], 2)
+    before = None
     for press in ("first", "second", "third"):
         if press != "first":
             listener.events.clear()
@@ -262,6 +263,11 @@ def check_warning_and_copy(browser, listener):
         check(bool(said), f"{browser}: the Copy button's status reaches the screen reader "
                           f"at its {press} press")
         check(bool(live), f"{browser}: in a live region, which a screen reader speaks")
+        # Orca passes over the very words it was last given by a live region.
+        words = str(said[-1][4]) if said else None
+        check(words != before, f"{browser}: in words that differ from the press before "
+                               f"({words!r}, then {before!r})")
+        before = words
 
 
 def paste_long_message(listener, box, doublings=DOUBLINGS):

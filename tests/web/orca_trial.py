@@ -8,7 +8,7 @@
 # moment the page has loaded, and must land in the message box;
 # in the last load a width of "abc" must have Orca speak the warning and its
 # explanation, a long message pasted in must have it speak the busy note, and
-# Copy what it did.
+# Copy what it did, at each of three presses.
 # What Orca says comes from its debug file, each utterance a
 # "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
 # CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
@@ -135,13 +135,15 @@ def trial_busy_note(browser, listener, box, log):
 
 
 def trial_copy(browser, listener, log):
-    """From the listing that has the focus, Tab to Copy and press it: Orca
-    speaks the status."""
-    begun = len(read(log))
-    listener.run([lambda: common.keys("Tab"), lambda: common.keys("space")], 3)
-    copied = [line for line in speech(read(log)[begun:]) if "Copied" in line]
-    common.check(any("Copied 851,968 lines." in line for line in copied),
-                 f"{browser}: Orca speaks what Copy did ({copied})")
+    """From the listing that has the focus, Tab to Copy and press it three
+    times: Orca speaks the status at every press."""
+    listener.run([lambda: common.keys("Tab")], 1)
+    for press in (1, 2, 3):
+        begun = len(read(log))
+        listener.run([lambda: common.keys("space")], 3)
+        copied = [line for line in speech(read(log)[begun:]) if "Copied" in line]
+        common.check(any("Copied 851,968 lines." in line for line in copied),
+                     f"{browser}: Orca speaks what Copy did at press {press} ({copied})")
 
 
 def trial_browser(browser, start, url, log):
