@@ -234,18 +234,23 @@ async function cmdCopyClick(page) {
     const lines = countLines(page.txtBody.value) + page.hiddenLines;
     page.lblCopied.textContent = '';
     const slow = setTimeout(() => showCopying(page, true), kNoticeableCopyMs);
-    const listing = wholeListing(page);
-    await nextTask();
-    let said = `Copied ${linesText(lines)}.`;
-    try {
-        await navigator.clipboard.writeText(listing);
-    } catch {
-        said = kCopyRefused;
-    }
+    const taken = await toClipboard(wholeListing(page));
     clearTimeout(slow);
     showCopying(page, false);
     await nextTask();
+    const said = taken ? `Copied ${linesText(lines)}.` : kCopyRefused;
     page.lblCopied.textContent = page.copies++ % 2 ? `${said}\u00a0` : said;
+}
+
+// Whether the browser took `text` onto the clipboard, a task after it was made.
+async function toClipboard(text) {
+    await nextTask();
+    try {
+        await navigator.clipboard.writeText(text);
+        return true;
+    } catch {
+        return false;
+    }
 }
 
 function showCopying(page, copying) {
