@@ -3,7 +3,7 @@
 # Tries the web page with Orca in Chromium and Firefox (tests/web/orca_trial.py)
 # on Xvfb, in a private D-Bus session: installs Orca and speech-dispatcher if
 # missing, and the page must have been built (scripts/web.sh).
-# Usage: scripts/try-orca.sh [LOADS] [--at-once] [--same-browser]
+# Usage: scripts/try-orca.sh [LOADS] [--at-once] [--same-browser] [--one-file]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh orca

@@ -3,7 +3,8 @@
 # The web page with Orca itself, as a blind user meets it, in Chromium and in
 # Firefox: Orca starts first; then in each of several loads the page opens,
 # each in a browser started afresh, or with --same-browser the first so and
-# the others from the address bar of the same window; "Hello" is typed as soon
+# the others from the address bar of the same window, or with --one-file the
+# one-file page beside SITE_DIR opened from disk; "Hello" is typed as soon
 # as Orca has said where the focus is ("Message:"), or with --at-once the
 # moment the page has loaded, and must land in the message box;
 # in the last load a width of "abc" must have Orca speak the warning and its
@@ -13,9 +14,10 @@
 # "SPEECH OUTPUT" line; speech itself goes to a null sound device. Not part of
 # CI (Orca and speech-dispatcher are large, and Orca's timing is its own): run
 # through scripts/try-orca.sh.
-# Usage: orca_trial.py SITE_DIR [LOADS] [--at-once] [--same-browser]
+# Usage: orca_trial.py SITE_DIR [LOADS] [--at-once] [--same-browser] [--one-file]
 import functools
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -26,6 +28,7 @@ import browser_atspi_test as common
 
 AT_ONCE = "--at-once" in sys.argv
 SAME_BROWSER = "--same-browser" in sys.argv
+ONE_FILE = "--one-file" in sys.argv
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 LOADS = int(ARGS[1]) if len(ARGS) > 1 else 5
 # A message of a million characters, which the worker takes a tenth of a
@@ -170,6 +173,8 @@ def trial_browser(browser, start, url, log):
 
 def main():
     server, url = common.serve(ARGS[0])
+    if ONE_FILE:
+        url = pathlib.Path(ARGS[0]).resolve().parent.joinpath("quarnel.html").as_uri()
     home = tempfile.mkdtemp(prefix="quarnel-orca-")
     orca, log = start_orca(home)
     try:
