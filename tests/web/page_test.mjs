@@ -1071,7 +1071,7 @@ describe('a long listing, partly selected', () => {
 
 describe('a tap into the message box', () => {
     it('selects the untouched prompt whole, so that typing replaces it, as a phone sends it',
-       kChromiumOnly, async () => {
+       async () => {
            const page = await openPage(browser, server.url);
            const box = await (await page.$('#txtMsg')).boundingBox();
            for (const from of ['txtMsg', 'txtWidth']) {
@@ -1087,19 +1087,18 @@ describe('a tap into the message box', () => {
            await page.close();
        });
 
-    it('leaves the caret where it fell in a typed message, as a phone sends it', kChromiumOnly,
-       async () => {
-           const page = await openPage(browser, server.url);
-           await page.keyboard.type('A message of my own');
-           await page.focus('#txtWidth');
-           const box = await (await page.$('#txtMsg')).boundingBox();
-           await page.touchscreen.tap(box.x + 60, box.y + 12);
-           await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
-           const tapped = await state(page);
-           assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
-           assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
-           await page.close();
-       });
+    it('leaves the caret where it fell in a typed message, as a phone sends it', async () => {
+        const page = await openPage(browser, server.url);
+        await page.keyboard.type('A message of my own');
+        await page.focus('#txtWidth');
+        const box = await (await page.$('#txtMsg')).boundingBox();
+        await page.touchscreen.tap(box.x + 60, box.y + 12);
+        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+        const tapped = await state(page);
+        assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
+        assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
+        await page.close();
+    });
 });
 
 // The contrast of two colours as getComputedStyle gives them, rgb(r, g, b).
