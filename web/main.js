@@ -3,7 +3,7 @@
 // manifest, it also registers the service worker that keeps it working
 // offline.
 import {startLayout} from './layout.js';
-import {startPage} from './page.js';
+import {showNewBuild, startPage} from './page.js';
 
 // A module beside this one; the one-file page makes it a classic script of
 // its own text instead.
@@ -11,6 +11,30 @@ const kWorkerUrl = new URL('./worker.js', import.meta.url);
 const kWorkerType = 'module';
 startPage(document, (told) => startLayout({url: kWorkerUrl, type: kWorkerType}, told));
 if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]')) {
-    navigator.serviceWorker.register('sw.js').catch(
-        (error) => console.warn(`Quarnel will not work offline here: ${error}`));
+    const build = document.querySelector('meta[name="quarnel-build"]').content;
+    navigator.serviceWorker.register('sw.js')
+        .then((registration) => watchBuilds(registration, build, () => showNewBuild(document)))
+        .catch((error) => console.warn(`Quarnel will not work offline here: ${error}`));
+}
+
+// Calls `newer` once a service worker of a build other than `own` is
+// installed, which happens when the site has changed since this page loaded:
+// it waits to take over until this page is closed.
+function watchBuilds(registration, own, newer) {
+    const ask = (worker) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = ({data}) => {
+            if (data.build !== own) newer();
+        };
+        worker.postMessage('build?', [channel.port2]);
+    };
+    const whenInstalled = (worker) => {
+        if (worker.state === 'installed') return ask(worker);
+        worker.addEventListener('statechange', () => {
+            if (worker.state === 'installed') ask(worker);
+        });
+    };
+    if (registration.waiting) ask(registration.waiting);
+    if (registration.installing) whenInstalled(registration.installing);
+    registration.addEventListener('updatefound', () => whenInstalled(registration.installing));
 }

@@ -71,13 +71,16 @@ function makeSite() {
         made[file] = file.endsWith('.html') ? Buffer.from(renamed(read(source), names)) :
                                               readFileSync(source);
     }
-    const version = createHash('sha256');
-    for (const [file, data] of Object.entries(made)) {
-        writeFileSync(join(site, file), data);
-        version.update(file).update(data);
-    }
-    let worker =
-        replaceOnce(read(join(web, 'sw.js')), 'VERSION', version.digest('hex').slice(0, 16));
+    // The build, named after every file; the page carries it too, so that it
+    // can tell its own build from a newer one.
+    const hash = createHash('sha256');
+    for (const [file, data] of Object.entries(made)) hash.update(file).update(data);
+    const build = hash.digest('hex').slice(0, 16);
+    made['index.html'] = Buffer.from(replaceOnce(
+        made['index.html'].toString(), 'name="quarnel-build" content=""',
+        `name="quarnel-build" content="${build}"`));
+    for (const [file, data] of Object.entries(made)) writeFileSync(join(site, file), data);
+    let worker = replaceOnce(read(join(web, 'sw.js')), 'BUILD', build);
     worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(['./', ...Object.keys(made)]));
     writeFileSync(join(site, 'sw.js'), worker);
 }
@@ -127,6 +130,7 @@ function makeOneFile() {
         replaceOnce(page, 'href="icons/quarnel.svg"', `href="data:image/svg+xml;base64,${icon}"`);
     page = page.replace(
         /^<link rel="(apple-touch-icon|manifest|modulepreload|preload)"[^>]*>\n/gm, '');
+    page = replaceOnce(page, '<meta name="quarnel-build" content="">\n', '');
     page =
         replaceOnce(page, '<link rel="stylesheet" href="quarnel.css">', `<style>${style}</style>`);
     page = replaceOnce(

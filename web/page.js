@@ -351,6 +351,13 @@ function cannotStart(page, error) {
     page.frmQuarnel.hidden = true;
 }
 
+// A newer build of the site is ready, in a status that a screen reader
+// speaks; this page goes on as it is.
+export function showNewBuild(doc) {
+    doc.getElementById('lblNewBuild').textContent =
+        'A new version of Quarnel is ready: reload the page to use it.';
+}
+
 // The page works from the moment it shows: the message box has the focus, and
 // a Translate before the core is ready waits for it. The focus comes from
 // here rather than from the markup's autofocus, which waits for the first

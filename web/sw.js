@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The service worker: keeps the site's own files, so that the page works
 // offline once visited. The build puts in the list of files, whose names
-// carry their contents' hash, and a version made from them all.
+// carry their contents' hash, and the build's name, made from them all.
 //
 // A new build never takes over a page already open: its worker waits, as
 // service workers do, until no page of the old build is open, and only then
@@ -9,7 +9,8 @@
 // either build's cache. The page itself comes from the server first, so that
 // a returning visitor gets the new build on the next load, and from the cache
 // where the server cannot be reached.
-const kCache = 'quarnel-VERSION';
+const kBuild = 'BUILD';
+const kCache = `quarnel-${kBuild}`;
 const kFiles = [/* FILES */];
 
 // The files of a new build come from the server, never from the browser's
@@ -52,4 +53,9 @@ self.addEventListener('fetch', (event) => {
     if (request.method !== 'GET') return;
     if (request.mode === 'navigate') return event.respondWith(page(request));
     event.respondWith(cached(request).then((response) => response ?? fetch(request)));
+});
+
+// A page asks which build this worker keeps, to tell whether it is its own.
+self.addEventListener('message', (event) => {
+    if (event.data === 'build?') event.ports[0]?.postMessage({build: kBuild});
 });

@@ -1289,7 +1289,7 @@ describe('where the site is served from', () => {
         const changed = makeSite(join(root, 'changed'), (web) => edit(web, 'layout.js', /$/, ' '));
         assert.equal(worker(again), worker(first));
         assert.equal(siteName('main.js', again), siteName('main.js', first));
-        const version = (site) => worker(site).match(/'quarnel-[0-9a-f]+'/)[0];
+        const version = (site) => worker(site).match(/kBuild = '[0-9a-f]+'/)[0];
         assert.notEqual(version(changed), version(first));
         // main.js names layout.js, so its name changes too; page.js stays.
         for (const file of ['layout.js', 'main.js'])
@@ -1346,6 +1346,11 @@ describe('where the site is served from', () => {
            assert.equal(await shownListing(open), nativeListing('still old', 640));
            assert.equal(await open.$eval('h1', (heading) => heading.textContent), 'Quarnel');
            assert.equal(await open.evaluate(() => window.takenOver), undefined);
+           // It says that a new version is ready.
+           await open.waitForFunction(
+               () => document.getElementById('lblNewBuild').textContent ===
+                   'A new version of Quarnel is ready: reload the page to use it.',
+               {timeout: 5000});
            // The next load is the new build, with the old page still open.
            const next = await openPage(context, host.url);
            assert.equal(
@@ -1353,6 +1358,10 @@ describe('where the site is served from', () => {
            await next.keyboard.type('new');
            await translate(next);
            assert.equal(await shownListing(next), nativeListing('new', 640));
+           // The worker that waits is of its own build: nothing to say.
+           await next.evaluate(() => navigator.serviceWorker.ready);
+           await new Promise((resolve) => setTimeout(resolve, 500));
+           assert.equal(await next.$eval('#lblNewBuild', (note) => note.textContent), '');
            await open.close();
            await next.close();
            // With no old page open, the new build's worker takes over, and
