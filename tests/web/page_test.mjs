@@ -886,15 +886,20 @@ describe('the Copy button', () => {
            await page.close();
        });
 
-    it('says while a long copy lasts that it is at work', async () => {
+    // A page showing the listing of "Hi", whose clipboard answers as `writeText`,
+    // the text of a function, does.
+    async function withClipboard(writeText) {
         const page = await openPage(browser, server.url);
         await page.keyboard.type('Hi');
         await translate(page);
+        await page.evaluate(`navigator.clipboard.writeText = ${writeText}`);
+        return page;
+    }
+
+    it('says while a long copy lasts that it is at work', async () => {
         // A clipboard that takes a second and a half.
-        await page.evaluate(() => {
-            navigator.clipboard.write = navigator.clipboard.writeText = () =>
-                new Promise((resolve) => setTimeout(resolve, 1500));
-        });
+        const page =
+            await withClipboard('() => new Promise((resolve) => setTimeout(resolve, 1500))');
         const said = page.evaluate(
             () => new Promise((resolve) => {
                 const status = document.getElementById('lblCopied');
@@ -912,13 +917,8 @@ describe('the Copy button', () => {
     });
 
     it('says so where the browser refuses the clipboard', async () => {
-        const page = await openPage(browser, server.url);
-        await page.keyboard.type('Hi');
-        await translate(page);
-        await page.evaluate(() => {
-            navigator.clipboard.write = navigator.clipboard.writeText = () =>
-                Promise.reject(new DOMException('', 'NotAllowedError'));
-        });
+        const page =
+            await withClipboard('() => Promise.reject(new DOMException("", "NotAllowedError"))');
         await page.click('#cmdCopy');
         await page.waitForFunction(() => document.getElementById('lblCopied').textContent !== '');
         assert.equal(
