@@ -2,8 +2,8 @@
 // The core, MakeListing and ParseWidth, compiled to WebAssembly, as one call:
 // the message and the width as typed in, and out a refused width, a listing
 // too long to make, or the listing in two parts: its leading lines as a string
-// for the listing box and the rest as UTF-8 bytes, which the clipboard takes
-// as they are and only Ctrl+C turns into text.
+// for the listing box and the rest as ASCII bytes, half the size of its code
+// units, which only copying turns into text.
 import createQuarnelCore from './quarnel-core.js';
 
 // Past this much memory, the module is made afresh once a listing is read, so
