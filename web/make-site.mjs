@@ -73,9 +73,9 @@ function makeSite() {
     }
     // The build, named after every file; the page carries it too, so that it
     // can tell its own build from a newer one.
-    const hash = createHash('sha256');
-    for (const [file, data] of Object.entries(made)) hash.update(file).update(data);
-    const build = hash.digest('hex').slice(0, 16);
+    const everything = createHash('sha256');
+    for (const [file, data] of Object.entries(made)) everything.update(file).update(data);
+    const build = everything.digest('hex').slice(0, 16);
     made['index.html'] = Buffer.from(replaceOnce(
         made['index.html'].toString(), 'name="quarnel-build" content=""',
         `name="quarnel-build" content="${build}"`));
