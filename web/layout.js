@@ -5,7 +5,8 @@
 // what the core made of it (see core.js), or to {replaced: true} where a newer
 // one took its place before it began, and the page gives back each listing's
 // code units once it is done with them. A core that cannot start is reported
-// once, to `told.failed`, and its translations never resolve.
+// once, to `told.failed`, and its translations never resolve. `started`
+// resolves once the core is ready to lay out, wherever it runs.
 import {fromTextBox, loadCore} from './core.js';
 
 // On the page's thread: each translation holds the page until it is done, and
@@ -15,13 +16,18 @@ function inThread(failed) {
     core.catch((error) => failed(String(error)));
     const translate = async (boxText, width, shownLength) =>
         (await core).translate(fromTextBox(boxText), width, shownLength);
-    return {translate, giveBack: () => {}};
+    return {
+        translate,
+        giveBack: () => {},
+        started: core.then(() => {}, () => new Promise(() => {}))
+    };
 }
 
 // A core that cannot start: reported, and nothing laid out.
 function cannotLayOut(failed, error) {
     failed(error);
-    return {translate: () => new Promise(() => {}), giveBack: () => {}};
+    const never = new Promise(() => {});
+    return {translate: () => never, giveBack: () => {}, started: never};
 }
 
 // A worker and the first thing it says: whether its core started. A worker
@@ -89,5 +95,5 @@ export function startLayout(source, told) {
         if (elsewhere) return elsewhere.giveBack(units);
         current.worker.postMessage({giveBack: units}, [units]);
     };
-    return {translate, giveBack};
+    return {translate, giveBack, started: started.then(() => elsewhere?.started)};
 }

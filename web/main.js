@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Starts the page, with its layout in a worker. Served as a site, with its
 // manifest, it also registers the service worker that keeps it working
-// offline.
+// offline, once the page's own core has started: the worker's install fetches
+// the same files, and a first visit then finds the core in the browser's
+// cache rather than asking for it a second time.
+import {showNewBuild, startPage} from './frm_quarnel.js';
 import {startLayout} from './layout.js';
-import {showNewBuild, startPage} from './page.js';
 
 // A module beside this one; the one-file page makes it a classic script of
 // its own text instead.
 const kWorkerUrl = new URL('./worker.js', import.meta.url);
 const kWorkerType = 'module';
-startPage(document, (told) => startLayout({url: kWorkerUrl, type: kWorkerType}, told));
+let layout;
+startPage(document, (told) => {
+    layout = startLayout({url: kWorkerUrl, type: kWorkerType}, told);
+    return layout;
+});
 if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]')) {
     const build = document.querySelector('meta[name="quarnel-build"]').content;
-    navigator.serviceWorker.register('sw.js')
+    layout.started.then(() => navigator.serviceWorker.register('sw.js'))
         .then((registration) => watchBuilds(registration, build, () => showNewBuild(document)))
         .catch((error) => console.warn(`Quarnel will not work offline here: ${error}`));
 }

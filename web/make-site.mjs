@@ -25,7 +25,10 @@ function replaceOnce(text, from, to) {
 // the server holds later, and a new build is never mixed with an old one.
 // Each of them names only those before it.
 function siteFiles() {
-    const fromWeb = ['core.js', 'worker.js', 'layout.js', 'page.js', 'quarnel.css', 'main.js'];
+    const fromWeb = [
+        'core.js', 'worker.js', 'layout.js', 'msg_bad_width.js', 'frm_display.js', 'frm_quarnel.js',
+        'quarnel.css', 'main.js'
+    ];
     const icons = ['192.png', '512.png', 'maskable-512.png'];
     return {
         hashed: {
@@ -81,7 +84,10 @@ function makeSite() {
         `name="quarnel-build" content="${build}"`));
     for (const [file, data] of Object.entries(made)) writeFileSync(join(site, file), data);
     let worker = replaceOnce(read(join(web, 'sw.js')), 'BUILD', build);
-    worker = replaceOnce(worker, '[/* FILES */]', JSON.stringify(['./', ...Object.keys(made)]));
+    const hashedNames = Object.values(names);
+    const keptNames = Object.keys(made).filter((file) => !hashedNames.includes(file));
+    worker = replaceOnce(worker, '[/* HASHED */]', JSON.stringify(hashedNames));
+    worker = replaceOnce(worker, '[/* KEPT */]', JSON.stringify(['./', ...keptNames]));
     writeFileSync(join(site, 'sw.js'), worker);
 }
 
@@ -102,7 +108,10 @@ function bundle(files) {
 function pageScript() {
     const worker = bundle([coreOneFileJs, ...['core.js', 'worker.js'].map((f) => join(web, f))]);
     const page = bundle([
-        coreOneFileJs, ...['core.js', 'layout.js', 'page.js', 'main.js'].map((f) => join(web, f))
+        coreOneFileJs,
+        ...['core.js', 'layout.js', 'msg_bad_width.js', 'frm_display.js', 'frm_quarnel.js',
+            'main.js']
+            .map((f) => join(web, f))
     ]);
     const blob = `new Blob([${JSON.stringify(worker)}], {type: 'text/javascript'})`;
     const classic = replaceOnce(page, `kWorkerType = 'module'`, `kWorkerType = 'classic'`);

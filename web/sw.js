@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The service worker: keeps the site's own files, so that the page works
-// offline once visited. The build puts in the list of files, whose names
-// carry their contents' hash, and the build's name, made from them all.
+// offline once visited. The build puts in the lists of files, those whose
+// names carry their contents' hash and those whose names are kept, and the
+// build's name, made from them all.
 //
 // A new build never takes over a page already open: its worker waits, as
 // service workers do, until no page of the old build is open, and only then
@@ -11,13 +12,19 @@
 // where the server cannot be reached.
 const kBuild = 'BUILD';
 const kCache = `quarnel-${kBuild}`;
-const kFiles = [/* FILES */];
+const kHashed = [/* HASHED */];
+const kKept = [/* KEPT */];
 
-// The files of a new build come from the server, never from the browser's
-// HTTP cache, which may still hold the old ones.
+// A file whose name is its contents' hash is the same wherever it comes from,
+// so the copy the page has just loaded will do: a first visit fetches the
+// core once. The files that keep their names come from the server, never
+// from the browser's HTTP cache, which may still hold the old build's.
 self.addEventListener('install', (event) => {
-    const fresh = kFiles.map((file) => new Request(file, {cache: 'reload'}));
-    event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(fresh)));
+    const files = [
+        ...kHashed.map((file) => new Request(file, {cache: 'force-cache'})),
+        ...kKept.map((file) => new Request(file, {cache: 'reload'})),
+    ];
+    event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(files)));
 });
 
 // A page open before the first visit's worker started is of this build too.

@@ -294,8 +294,10 @@ async function slowBrowser(rate) {
 function sizes() {
     const groups = {
         'page (index.html)': ['index.html'],
-        'scripts (main, page, layout, worker, core, quarnel-core)':
-            ['main.js', 'page.js', 'layout.js', 'worker.js', 'core.js', 'quarnel-core.js'],
+        'scripts (main, the three windows, layout, worker, core, quarnel-core)': [
+            'main.js', 'frm_quarnel.js', 'frm_display.js', 'msg_bad_width.js', 'layout.js',
+            'worker.js', 'core.js', 'quarnel-core.js'
+        ],
         style: ['quarnel.css'],
         'manifest and service worker': ['manifest.webmanifest', 'sw.js'],
         'module (quarnel-core.wasm)': ['quarnel-core.wasm'],

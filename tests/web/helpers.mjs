@@ -87,9 +87,16 @@ export const state = (page) => page.evaluate(() => {
     };
 });
 
+// The clipboard, as the page's own clipboard API has it or, in WebKit, as the
+// X server has it, out of process: WebKit's own readText() loses the CR.
+export const readClipboard = (page) =>
+    page.readClipboard?.() ?? page.evaluate(() => navigator.clipboard.readText());
+export const writeClipboard = (page, text) => page.writeClipboard?.(text) ??
+    page.evaluate((text) => navigator.clipboard.writeText(text), text);
+
 // Puts text in the focused box as a paste from the clipboard.
 export async function paste(page, text) {
-    await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+    await writeClipboard(page, text);
     await withKeys(page, ['Control'], 'KeyV');
 }
 
@@ -127,5 +134,5 @@ export async function copyListing(page) {
     await page.focus('#txtBody');
     await withKeys(page, ['Control'], 'KeyA');
     await withKeys(page, ['Control'], 'KeyC');
-    return page.evaluate(() => navigator.clipboard.readText());
+    return readClipboard(page);
 }

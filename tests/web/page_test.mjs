@@ -16,7 +16,7 @@ import {after, before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {launchChromium, launchFirefox} from './browsers.mjs';
-import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, makeSite, nativeListing, openPage, paste, shownListing, siteName, state, translate, withKeys} from './helpers.mjs';
+import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, makeSite, nativeListing, openPage, paste, readClipboard, shownListing, siteName, state, translate, withKeys, writeClipboard} from './helpers.mjs';
 import {serve} from './serve.mjs';
 
 const kPrompt = '<Enter message here>';
@@ -391,15 +391,14 @@ describe('a Translate while the core still loads', () => {
            await page.keyboard.type('second');
            await page.click('#cmdGo');
            await page.waitForFunction(
-               () => document.documentElement.classList.contains('busy') &&
+               () => document.body.classList.contains('busy') &&
                    document.getElementById('lblBusy').textContent ===
                        'Laying out the message\u2026',
                {timeout: 2500});
            await page.waitForFunction(
                () => document.activeElement.id === 'txtBody', {timeout: 10000});
            assert.equal(await shownListing(page), nativeListing('second', 640));
-           assert.ok(
-               !(await page.evaluate(() => document.documentElement.classList.contains('busy'))));
+           assert.ok(!(await page.evaluate(() => document.body.classList.contains('busy'))));
            await enterMessage(page, 'third', 640, 'type');
            await translate(page);
            assert.equal(await shownListing(page), nativeListing('third', 640));
@@ -424,9 +423,7 @@ describe('a message too long for the browser', () => {
             'Quarnel cannot lay out a message this long in a browser.');
         assert.deepEqual(
             await page.evaluate(
-                () =>
-                    [document.documentElement.className,
-                     document.getElementById('lblBusy').textContent]),
+                () => [document.body.className, document.getElementById('lblBusy').textContent]),
             ['', ''], 'no longer at work');
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
@@ -544,9 +541,7 @@ describe('copying the listing', () => {
         await translate(page);
         await withKeys(page, ['Shift'], 'ArrowDown');
         await withKeys(page, ['Control'], 'KeyC');
-        assert.equal(
-            await page.evaluate(() => navigator.clipboard.readText()),
-            nativeListing('Hi', 640).split('\r\n')[0] + '\r\n');
+        assert.equal(await readClipboard(page), nativeListing('Hi', 640).split('\r\n')[0] + '\r\n');
         await page.close();
     });
 
@@ -564,9 +559,7 @@ describe('copying the listing', () => {
         assert.ok(await copyListing(page) === listing, 'Ctrl+C copies the whole listing');
         await withKeys(page, ['Control'], 'KeyA');
         await withKeys(page, ['Control'], 'KeyX');
-        assert.ok(
-            await page.evaluate(() => navigator.clipboard.readText()) === listing,
-            'Ctrl+X cuts the whole listing');
+        assert.ok(await readClipboard(page) === listing, 'Ctrl+X cuts the whole listing');
         assert.equal(await page.$eval('#txtBody', (box) => box.value), '');
         assert.ok(await page.$eval('#lblMore', (more) => more.hidden));
         await page.close();
@@ -879,8 +872,7 @@ describe('the Copy button', () => {
            assert.equal(
                await page.$eval('#lblCopied', (said) => said.getAttribute('role')), 'status');
            assert.ok(
-               await page.evaluate(() => navigator.clipboard.readText()) ===
-                   nativeListing(kLongMessage, 640),
+               await readClipboard(page) === nativeListing(kLongMessage, 640),
                'the clipboard holds the whole listing');
            assert.deepEqual(await axeViolations(page), [], 'with the Copy status');
            await page.close();
@@ -905,7 +897,7 @@ describe('the Copy button', () => {
                 const status = document.getElementById('lblCopied');
                 const heard = [];
                 new MutationObserver(() => {
-                    heard.push([status.textContent, document.documentElement.className]);
+                    heard.push([status.textContent, document.body.className]);
                     if (status.textContent.startsWith('Copied')) resolve(heard);
                 }).observe(status, {childList: true, characterData: true, subtree: true});
             }));
@@ -989,7 +981,7 @@ describe('a long listing, edited', () => {
                    after === shown(before),
                    `the box shows what the edit left (${after.length} of ${before.length})`);
                assert.equal(await note(page), '');
-               await page.evaluate(() => navigator.clipboard.writeText(''));
+               await writeClipboard(page, '');
                const copied = await copyListing(page);
                assert.ok(
                    copied === after,
@@ -1029,9 +1021,10 @@ describe('a long listing, edited', () => {
            await page.click('#cmdCopy');
            await page.waitForFunction(
                () => document.getElementById('lblCopied').textContent !== '');
-           assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'x');
+           assert.equal(await readClipboard(page), 'x');
+           // A last line with no line break after it is a line too.
            assert.equal(
-               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 0 lines.');
+               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 1 line.');
            await page.close();
        });
 });
@@ -1048,9 +1041,9 @@ describe('a long listing, partly selected', () => {
         const page = await withLongListing();
         const selected = await selectToEnd(page);
         await withKeys(page, ['Control'], 'KeyC');
-        assert.ok(await page.evaluate(() => navigator.clipboard.readText()) === selected);
+        assert.ok(await readClipboard(page) === selected);
         await withKeys(page, ['Control'], 'KeyX');
-        assert.ok(await page.evaluate(() => navigator.clipboard.readText()) === selected);
+        assert.ok(await readClipboard(page) === selected);
         await page.close();
     });
 
@@ -1287,14 +1280,18 @@ describe('where the site is served from', () => {
         const first = makeSite(join(root, 'first'));
         const again = makeSite(join(root, 'again'));
         const changed = makeSite(join(root, 'changed'), (web) => edit(web, 'layout.js', /$/, ' '));
+        const markup = makeSite(join(root, 'markup'), (web) => edit(web, 'index.html', /$/, ' '));
         assert.equal(worker(again), worker(first));
         assert.equal(siteName('main.js', again), siteName('main.js', first));
         const version = (site) => worker(site).match(/kBuild = '[0-9a-f]+'/)[0];
         assert.notEqual(version(changed), version(first));
-        // main.js names layout.js, so its name changes too; page.js stays.
+        // main.js names layout.js, so its name changes too; frm_quarnel.js stays.
         for (const file of ['layout.js', 'main.js'])
             assert.notEqual(siteName(file, changed), siteName(file, first), file);
-        assert.equal(siteName('page.js', changed), siteName('page.js', first));
+        assert.equal(siteName('frm_quarnel.js', changed), siteName('frm_quarnel.js', first));
+        // A change to a file that keeps its name is a new build too, so that
+        // its service worker installs and keeps the new markup.
+        assert.notEqual(version(markup), version(first));
     });
 
     it('a new build leaves an open page on its own and opens on the next load, ' +
