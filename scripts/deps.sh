@@ -25,11 +25,12 @@ windows=("${windows_build[@]}" wine wine64 unzip icoutils fonts-dejavu-core
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
 # For the web page: Debian's emscripten (its optimiser needs node-acorn),
-# the browsers its tests drive, and the X server and accessibility bus on
-# which a screen reader meets them.
+# the browsers its tests drive (WebKitGTK's MiniBrowser comes with its
+# driver, the older WPE WebKit's cog with its own), the X server and its
+# clipboard, and the accessibility bus on which a screen reader meets them.
 web_build=(cmake ninja-build g++ emscripten node-acorn nodejs)
-web=("${web_build[@]}" chromium firefox-esr xvfb xauth openbox x11-utils xdotool dbus
-     at-spi2-core python3-pyatspi)
+web=("${web_build[@]}" chromium firefox-esr webkit2gtk-driver wpewebkit-driver cog xvfb xauth
+     openbox x11-utils xdotool xclip dbus at-spi2-core python3-pyatspi)
 # npm may come with a node from elsewhere than Debian.
 command -v npm >/dev/null || web+=(npm)
 # For trying the web page with Orca, which speaks through speech-dispatcher.

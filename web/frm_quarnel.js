@@ -24,6 +24,7 @@ const kCannotStart =
 const kFormControls =
     ['frmQuarnel', 'txtMsg', 'txtWidth', 'cmdGo', 'lblBusy', 'lblFailed', 'lblThread'];
 const kPrompt = '<Enter message here>';
+const kModifiers = ['Shift', 'Control', 'Alt', 'Meta'];
 
 // Where `length` code units into the message end, as positions of the box's
 // text, where a line break is one: never within a line break.
@@ -44,26 +45,38 @@ function selectMessageStart(form) {
     form.txtMsg.setSelectionRange(0, positionAfter(form.txtMsg.value, kSelectionLength));
 }
 
-// WebKit puts the caret at the start of a box that the keyboard focuses,
-// after this has run: the selection is made again a task later, unless
-// something has moved the caret meanwhile.
+// Reaching the box, from the keyboard or the page, selects its start; coming
+// back to the window, which focuses the box again, leaves the selection as it
+// was, as on the desktop.
 function txtMsgFocus(form) {
-    if (form.windowLeft) {
-        form.windowLeft = false;
-    } else if (form.marker !== 'Down') {
-        selectMessageStart(form);
-        setTimeout(() => {
-            const box = form.txtMsg;
-            if (form.doc.activeElement === box && box.selectionEnd === 0) selectMessageStart(form);
-        });
-    }
+    if (form.boxFocused) return;
+    form.boxFocused = true;
+    if (form.marker === 'Down') return;
+    selectMessageStart(form);
+    form.reselect = true;
 }
 
-// Leaving the window blurs the box too; coming back then leaves the selection
-// as it was, as on the desktop.
+// Leaving the window blurs the box too, or in WebKit only the window: either
+// way the box still counts as focused.
 function txtMsgBlur(form) {
     form.marker = '';
-    form.windowLeft = !form.doc.hasFocus();
+    form.reselect = false;
+    form.boxFocused = !form.doc.hasFocus();
+}
+
+function windowBlur(form) {
+    if (form.doc.activeElement === form.txtMsg) form.boxFocused = true;
+}
+
+// WebKit puts the caret at the start of a box that the keyboard focuses,
+// after the focus handlers have run, at times a task or more later, and at
+// times again: until the user acts, or the box loses the focus, that is
+// undone.
+function messageSelectionChange(form) {
+    const box = form.txtMsg;
+    if (form.reselect && form.doc.activeElement === box && box.selectionEnd === 0) {
+        selectMessageStart(form);
+    }
 }
 
 // A touch gives the box focus only after the release: the press then still
@@ -157,11 +170,16 @@ function listenToForm(form) {
     on('txtMsg', 'click', txtMsgClick);
     on('txtMsg', 'focus', txtMsgFocus);
     on('txtMsg', 'blur', txtMsgBlur);
+    form.doc.addEventListener('selectionchange', () => messageSelectionChange(form));
+    form.doc.defaultView.addEventListener('blur', () => windowBlur(form));
     on('cmdGo', 'click', cmdGoClick);
     // A press or a key after a Translate is the user moving on, even where the
     // focus stays put: a click back into the box that had it, say.
+    // Nor is a selection the user makes undone, though a modifier alone
+    // makes none.
     for (const type of ['pointerdown', 'keydown']) {
-        form.doc.addEventListener(type, () => {
+        form.doc.addEventListener(type, (event) => {
+            if (!kModifiers.includes(event.key)) form.reselect = false;
             if (form.job) form.job.movedOn = true;
         }, true);
     }
@@ -193,7 +211,8 @@ export function startPage(doc, startLayout) {
     const form = {
         doc,
         marker: '',
-        windowLeft: false,
+        boxFocused: false,
+        reselect: false,
         tapped: false,
         job: null,
         waiting: false,

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Starts Debian's Chromium, or Firefox, headless, for the page's tests and
-// benchmarks. QUARNEL_CHROMIUM and QUARNEL_FIREFOX name other programs.
+// benchmarks, or WebKit (webkit.mjs). QUARNEL_CHROMIUM and QUARNEL_FIREFOX
+// name other programs.
 import puppeteer from 'puppeteer-core';
+
+import {launchWebKit} from './webkit.mjs';
 
 // Without these Chromium keeps reaching out to Google's services, which a
 // closed network refuses. Only root needs the sandbox off.
@@ -28,4 +31,16 @@ export function launchFirefox(options = {}) {
         headless: true,
         ...options,
     });
+}
+
+// chromium, firefox, webkit (WebKitGTK) or wpe (WPE WebKit).
+export function launchBrowser(engine) {
+    const launch = {
+        chromium: launchChromium,
+        firefox: launchFirefox,
+        webkit: () => launchWebKit(),
+        wpe: () => launchWebKit({wpe: true}),
+    }[engine];
+    if (!launch) throw new Error(`no browser ${engine}`);
+    return launch();
 }

@@ -71,13 +71,29 @@ export async function openPage(browser, url) {
     return page;
 }
 
+// What a page logs to the console while it loads and a moment after.
+export async function consoleAtLoad(browser, url) {
+    if (browser.consoleAtLoad) return browser.consoleAtLoad(url);
+    const page = await browser.newPage();
+    const logged = [];
+    page.on('console', (message) => logged.push(`${message.type()}: ${message.text()}`));
+    await page.goto(url);
+    await page.waitForSelector('#frmQuarnel:not([hidden])');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.close();
+    return logged;
+}
+
 export async function withKeys(page, modifiers, key) {
     for (const modifier of modifiers) await page.keyboard.down(modifier);
     await page.keyboard.press(key);
     for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
 }
 
-export const state = (page) => page.evaluate(() => {
+// Where the focus and the selection are as the next frame shows them: WebKit
+// moves a selection in a task after the keys that reached the box.
+export const state = (page) => page.evaluate(async () => {
+    await new Promise(requestAnimationFrame);
     const active = document.activeElement;
     return {
         focus: active.id,
@@ -94,10 +110,36 @@ export const readClipboard = (page) =>
 export const writeClipboard = (page, text) => page.writeClipboard?.(text) ??
     page.evaluate((text) => navigator.clipboard.writeText(text), text);
 
-// Puts text in the focused box as a paste from the clipboard.
+// Puts text in the focused box as a paste from the clipboard, or where the
+// browser has no clipboard to reach (WPE WebKit, headless) as the text an
+// input gives.
 export async function paste(page, text) {
+    if (page.noClipboard) {
+        await page.evaluate((text) => document.execCommand('insertText', false, text), text);
+        return;
+    }
     await writeClipboard(page, text);
     await withKeys(page, ['Control'], 'KeyV');
+}
+
+// Clicks at each point in turn, as fast as a hand can: in WebKit in one
+// chain of actions, with no round trip between them.
+export async function clickInTurn(page, points) {
+    if (page.clickInTurn) return page.clickInTurn(points);
+    for (const [x, y] of points) await page.mouse.click(x, y);
+}
+
+// Waits, for a moment at most, until the focused box's selection ends at
+// `end`: WebKit puts the caret at the start of a box that the keyboard has
+// focused in a task after the focus, and the page undoes that in another.
+// A person's next key comes long after both; WebDriver's, not always.
+export async function selectionSettles(page, end) {
+    const selected = (end) =>
+        document.activeElement.selectionStart === 0 && document.activeElement.selectionEnd === end;
+    for (const wait of [100, 0]) {
+        await page.waitForFunction(selected, {timeout: 2000}, end).catch(() => {});
+        await new Promise((resolve) => setTimeout(resolve, wait));
+    }
 }
 
 // Replaces the message, typed or pasted, and the width, typed, from the
@@ -105,6 +147,8 @@ export async function paste(page, text) {
 export async function enterMessage(page, message, width, how = 'paste') {
     await page.focus('#txtWidth');
     await withKeys(page, ['Shift'], 'Tab');
+    await selectionSettles(
+        page, await page.$eval('#txtMsg', (box) => Math.min(box.value.length, 65000)));
     if (how === 'paste') {
         await paste(page, message);
     } else {

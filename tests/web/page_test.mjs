@@ -15,14 +15,18 @@ import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launchChromium, launchFirefox} from './browsers.mjs';
-import {allowClipboard, copyListing, enterMessage, kOneFile, kSite, makeSite, nativeListing, openPage, paste, readClipboard, shownListing, siteName, state, translate, withKeys, writeClipboard} from './helpers.mjs';
+import {launchBrowser, launchFirefox} from './browsers.mjs';
+import {allowClipboard, clickInTurn, consoleAtLoad, copyListing, enterMessage, kOneFile, kSite, makeSite, nativeListing, openPage, paste, readClipboard, selectionSettles, shownListing, siteName, state, translate, withKeys, writeClipboard} from './helpers.mjs';
 import {serve} from './serve.mjs';
+import {launchWebKit} from './webkit.mjs';
 
 const kPrompt = '<Enter message here>';
 const kHelp = 'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
 
-const kFirefox = process.env.QUARNEL_BROWSER === 'firefox';
+const kEngine = process.env.QUARNEL_BROWSER ?? 'chromium';
+const kFirefox = kEngine === 'firefox';
+// WebKitGTK, or with wpe the older WPE WebKit, through classic WebDriver.
+const kWebKit = kEngine === 'webkit' || kEngine === 'wpe';
 const kAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // What axe-core finds wrong with the page as it is now.
@@ -74,7 +78,24 @@ async function contextFor(t) {
 }
 // For the tests that ask Chrome's DevTools protocol.
 const kChromiumOnly = {
-    skip: kFirefox && 'needs Chrome\'s DevTools protocol'
+    skip: kEngine !== 'chromium' && 'needs Chrome\'s DevTools protocol'
+};
+// For the tests that watch what the browser asks of the network or logs,
+// which classic WebDriver does not tell.
+const kWatchesBrowser = {
+    skip: kWebKit && 'classic WebDriver tells of no request or console message'
+};
+// For the tests that need the browser's HTTP cache.
+const kHttpCache = {
+    skip: kWebKit && 'a WebDriver session of WebKit is ephemeral, with no HTTP cache'
+};
+// For the tests that tap.
+const kTouch = {
+    skip: kWebKit && 'WebKit\'s WebDriver sends touch as mouse events'
+};
+// For the tests that change the page's world before its own scripts run.
+const kBeforeLoad = {
+    skip: kWebKit && 'classic WebDriver runs no script before the page\'s own'
 };
 
 let browser;
@@ -82,8 +103,8 @@ let server;
 
 before(async () => {
     server = await serve(kSite);
-    browser = await (kFirefox ? launchFirefox() : launchChromium());
-    if (!kFirefox) await allowClipboard(browser, server.url);
+    browser = await launchBrowser(kEngine);
+    if (kEngine === 'chromium') await allowClipboard(browser, server.url);
 });
 
 after(async () => {
@@ -174,6 +195,7 @@ describe('the message box and the keyboard', () => {
             await paste(page, text);
             await page.keyboard.press('Tab');
             await withKeys(page, ['Shift'], 'Tab');
+            await selectionSettles(page, end);
             const now = await state(page);
             assert.deepEqual([now.focus, now.start, now.end], ['txtMsg', 0, end]);
             await page.close();
@@ -198,20 +220,21 @@ describe('the message box and the keyboard', () => {
            await page.close();
        });
 
-    it('coming back to the page leaves the selection in the message as it was', async () => {
-        const page = await openPage(browser, server.url);
-        const box = await (await page.$('#txtMsg')).boundingBox();
-        await page.mouse.click(box.x + 60, box.y + 12);
-        const before = await state(page);
-        const other = await browser.newPage();
-        await other.bringToFront();
-        await page.waitForFunction(() => !document.hasFocus());
-        await page.bringToFront();
-        await page.waitForFunction(() => document.hasFocus());
-        assert.deepEqual(await state(page), before);
-        await other.close();
-        await page.close();
-    });
+    it('coming back to the page leaves the selection in the message as it was',
+       {skip: kEngine === 'wpe' && 'cog, headless, has no window to leave'}, async () => {
+           const page = await openPage(browser, server.url);
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           await page.mouse.click(box.x + 60, box.y + 12);
+           const before = await state(page);
+           const other = await browser.newPage();
+           await other.bringToFront();
+           await page.waitForFunction(() => !document.hasFocus());
+           await page.bringToFront();
+           await page.waitForFunction(() => document.hasFocus());
+           assert.deepEqual(await state(page), before);
+           await other.close();
+           await page.close();
+       });
 
     for (const keys of [['Enter'], ['Shift', 'Enter']]) {
         it(`${keys.join('+')} in the message starts a new line and translates nothing`,
@@ -336,9 +359,26 @@ describe('a long message', () => {
        });
 });
 
+// Letter after letter until the listing is there, and a few more; what was
+// typed.
+async function typeUntilListing(page) {
+    const shown = () => page.$eval('#frmDisplay', (panel) => !panel.hidden);
+    let typed = '';
+    for (let after = 0; after < 4; after += (await shown()) ? 1 : 0) {
+        assert.ok(typed.length < 400, 'the listing arrives');
+        await page.keyboard.type('w', {delay: 20});
+        typed += 'w';
+    }
+    return typed;
+}
+
 describe('a listing that arrives while the user types', () => {
+    // WebKitGTK takes about as long to take a click into a box of 900,000
+    // characters as its worker takes to lay them out.
+    const skip = kEngine === 'webkit' &&
+        'WebKitGTK\'s click back into the long message does not reliably come before the listing';
     it('leaves the focus and every letter in the message, and says that the listing is ready',
-       async () => {
+       {skip}, async () => {
            const page = await openPage(browser, server.url);
            const message = 'LDRAW '.repeat(150000);
            await paste(page, message);
@@ -350,18 +390,12 @@ describe('a listing that arrives while the user types', () => {
            // Where to click, found before Translate, so that the click back into
            // the message follows at once.
            const box = await (await page.$('#txtMsg')).boundingBox();
-           await page.click('#cmdGo');
-           await page.mouse.click(box.x + 20, box.y + 20);
+           const go = await (await page.$('#cmdGo')).boundingBox();
+           await clickInTurn(
+               page, [[go.x + go.width / 2, go.y + go.height / 2], [box.x + 20, box.y + 20]]);
            // The click is in before the listing, which takes far longer.
            assert.ok(await page.$eval('#frmDisplay', (panel) => panel.hidden));
-           // Letter after letter until the listing is there, and a few more.
-           const shown = () => page.$eval('#frmDisplay', (panel) => !panel.hidden);
-           let typed = '';
-           for (let after = 0; after < 4; after += (await shown()) ? 1 : 0) {
-               assert.ok(typed.length < 400, 'the listing arrives');
-               await page.keyboard.type('w', {delay: 20});
-               typed += 'w';
-           }
+           const typed = await typeUntilListing(page);
            const now = await state(page);
            assert.equal(now.focus, 'txtMsg');
            assert.equal(now.message.length, message.length + typed.length);
@@ -374,6 +408,25 @@ describe('a listing that arrives while the user types', () => {
        });
 });
 
+describe('a click on Translate that leaves the focus in the message', () => {
+    // As a click on a button does in Safari, and in Firefox on macOS.
+    it('keeps the focus and every letter typed on in the message', async () => {
+        const page = await openPage(browser, server.url);
+        const message = 'LDRAW '.repeat(150000);
+        await paste(page, message);
+        await page.$eval(
+            '#cmdGo',
+            (button) => button.addEventListener('mousedown', (event) => event.preventDefault()));
+        await page.click('#cmdGo');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'txtMsg');
+        const typed = await typeUntilListing(page);
+        const now = await state(page);
+        assert.equal(now.focus, 'txtMsg');
+        assert.equal(now.message, message + typed);
+        await page.close();
+    });
+});
+
 describe('a Translate while the core still loads', () => {
     it('shows that the page is at work, fetches the core once, and lays out the newest message',
        async (t) => {
@@ -381,30 +434,43 @@ describe('a Translate while the core still loads', () => {
                await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: 3000});
            const context = await contextFor(t);
            const page = await context.newPage();
-           // No service worker, which would fetch its own copy of the core.
-           await page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker);
            await page.goto(own.url);
            await page.waitForSelector('#frmQuarnel:not([hidden])');
+           // Every change to the status, from the first press on.
+           await page.evaluate(() => {
+               const busy = document.getElementById('lblBusy');
+               window.said = [];
+               new MutationObserver(() => window.said.push(busy.textContent))
+                   .observe(busy, {childList: true, characterData: true, subtree: true});
+           });
            await page.keyboard.type('first');
            await page.click('#cmdGo');
            await page.focus('#txtMsg');
            await page.keyboard.type('second');
            await page.click('#cmdGo');
+           // Pressed again while the note is up.
            await page.waitForFunction(
                () => document.body.classList.contains('busy') &&
                    document.getElementById('lblBusy').textContent ===
                        'Laying out the message\u2026',
                {timeout: 2500});
+           await page.click('#cmdGo');
            await page.waitForFunction(
                () => document.activeElement.id === 'txtBody', {timeout: 10000});
            assert.equal(await shownListing(page), nativeListing('second', 640));
+           // On once and steady until the listing, which a screen reader hears
+           // as one change.
+           assert.deepEqual(
+               await page.evaluate(() => window.said), ['Laying out the message\u2026', '']);
            assert.ok(!(await page.evaluate(() => document.body.classList.contains('busy'))));
            await enterMessage(page, 'third', 640, 'type');
            await translate(page);
            assert.equal(await shownListing(page), nativeListing('third', 640));
+           // A WebDriver session of WebKit is ephemeral, with no HTTP cache to
+           // take the core from: there the service worker fetches its own.
            assert.equal(
                own.requests.filter((path) => path === `/${siteName('quarnel-core.wasm')}`).length,
-               1);
+               kWebKit ? 2 : 1);
        });
 });
 
@@ -450,11 +516,11 @@ describe('a width that does not convert', () => {
             assert.equal(
                 await warnOf(page, 'abc'), 'Quarnel cannot use \u201cabc\u201d as the text width.');
             assert.equal(await page.$eval('#lblBadWidthHelp', (text) => text.textContent), kHelp);
-            const focused = [];
-            await page.exposeFunction('focused', (id) => focused.push(id));
-            await page.evaluate(
-                () => document.addEventListener(
-                    'focusin', (event) => window.focused(event.target.id)));
+            await page.evaluate(() => {
+                window.focused = [];
+                document.addEventListener(
+                    'focusin', (event) => window.focused.push(event.target.id));
+            });
             await dismiss(page);
             const selected = () => document.activeElement.id === 'txtWidth' &&
                 document.activeElement.selectionStart === 0 &&
@@ -462,7 +528,9 @@ describe('a width that does not convert', () => {
             await page.waitForFunction(selected, {timeout: 5000}).catch(() => {});
             const now = await state(page);
             assert.deepEqual([now.focus, now.start, now.end], ['txtWidth', 0, 3]);
-            assert.deepEqual(focused, ['txtWidth'], 'the focus goes straight back to the width');
+            assert.deepEqual(
+                await page.evaluate(() => window.focused), ['txtWidth'],
+                'the focus goes straight back to the width');
             assert.equal(await page.$eval('#txtBody', (box) => box.value), listing);
             await page.close();
         });
@@ -681,6 +749,11 @@ describe('the site', () => {
         await page.close();
     });
 
+    it('logs nothing to the console as it loads, no policy it does not know either',
+       {skip: kEngine === 'wpe' && 'cog prints no console here'}, async () => {
+           assert.deepEqual(await consoleAtLoad(browser, server.url), []);
+       });
+
     it('asks nothing of other origins, and its policy refuses them', async () => {
         const context = await browser.createBrowserContext();
         const page = await context.newPage();
@@ -769,43 +842,57 @@ function countWorkerMessages() {
 }
 
 describe('the page as one file, opened from disk', () => {
-    it('translates in a worker with no server and no network', async () => {
-        const context = await browser.createBrowserContext();
-        const page = await context.newPage();
-        await page.evaluateOnNewDocument(countWorkerMessages);
-        const requests = [];
-        page.on('request', (request) => requests.push(request.url()));
-        const blocked = [];
-        page.on('console', (message) => blocked.push(message.text()));
-        await page.goto(pathToFileURL(kOneFile).href);
-        await page.waitForSelector('#frmQuarnel:not([hidden])');
-        await page.keyboard.type('Hi 7');
-        await translate(page);
-        assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
-        // Its worker is made of its own script, as a blob.
-        assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
-        assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
-        // Its worker said that its core started, and gave the listing.
-        assert.equal(await page.evaluate(() => window.workerMessages), 2);
-        assert.ok(await page.$eval('#lblThread', (note) => note.hidden));
-        await context.close();
-    });
-
-    it('says once where no worker starts, and lays out on the page itself', async (t) => {
+    it('translates in a worker with no server', async (t) => {
         const context = await contextFor(t);
         const page = await context.newPage();
-        await page.evaluateOnNewDocument(() => delete window.Worker);
         await page.goto(pathToFileURL(kOneFile).href);
         await page.waitForSelector('#frmQuarnel:not([hidden])');
         await page.keyboard.type('Hi 7');
         await translate(page);
         assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
-        assert.deepEqual(
-            await page.$$eval(
-                '#lblThread:not([hidden])', (notes) => notes.map((note) => note.textContent)),
-            ['This browser lays out on the page itself: ' +
-             'while a long message is laid out, the page does not answer.']);
+        assert.ok(await page.$eval('#lblThread', (note) => note.hidden));
     });
+
+    it('asks nothing of the network, and its worker says only that its core started and ' +
+           'the listing',
+       kWatchesBrowser, async () => {
+           const context = await browser.createBrowserContext();
+           const page = await context.newPage();
+           await page.evaluateOnNewDocument(countWorkerMessages);
+           const requests = [];
+           page.on('request', (request) => requests.push(request.url()));
+           const blocked = [];
+           page.on('console', (message) => blocked.push(message.text()));
+           await page.goto(pathToFileURL(kOneFile).href);
+           await page.waitForSelector('#frmQuarnel:not([hidden])');
+           await page.keyboard.type('Hi 7');
+           await translate(page);
+           assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
+           // Its worker is made of its own script, as a blob.
+           assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
+           assert.deepEqual(blocked.map((text) => text.slice(0, 100)), []);
+           // Its worker said that its core started, and gave the listing.
+           assert.equal(await page.evaluate(() => window.workerMessages), 2);
+           assert.ok(await page.$eval('#lblThread', (note) => note.hidden));
+           await context.close();
+       });
+
+    it('says once where no worker starts, and lays out on the page itself', kBeforeLoad,
+       async (t) => {
+           const context = await contextFor(t);
+           const page = await context.newPage();
+           await page.evaluateOnNewDocument(() => delete window.Worker);
+           await page.goto(pathToFileURL(kOneFile).href);
+           await page.waitForSelector('#frmQuarnel:not([hidden])');
+           await page.keyboard.type('Hi 7');
+           await translate(page);
+           assert.equal(await shownListing(page), nativeListing('Hi 7', 640));
+           assert.deepEqual(
+               await page.$$eval(
+                   '#lblThread:not([hidden])', (notes) => notes.map((note) => note.textContent)),
+               ['This browser lays out on the page itself: ' +
+                'while a long message is laid out, the page does not answer.']);
+       });
 });
 
 describe('the page from its first moment', () => {
@@ -861,22 +948,19 @@ describe('the page from its first moment', () => {
 });
 
 describe('the Copy button', () => {
-    it('copies the whole listing with CR LF, the lines not shown too, and says so', kChromiumOnly,
-       async () => {
-           const page = await withLongListing();
-           await page.click('#cmdCopy');
-           await page.waitForFunction(
-               () => document.getElementById('lblCopied').textContent !== '');
-           assert.equal(
-               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 50,000 lines.');
-           assert.equal(
-               await page.$eval('#lblCopied', (said) => said.getAttribute('role')), 'status');
-           assert.ok(
-               await readClipboard(page) === nativeListing(kLongMessage, 640),
-               'the clipboard holds the whole listing');
-           assert.deepEqual(await axeViolations(page), [], 'with the Copy status');
-           await page.close();
-       });
+    it('copies the whole listing with CR LF, the lines not shown too, and says so', async () => {
+        const page = await withLongListing();
+        await page.click('#cmdCopy');
+        await page.waitForFunction(() => document.getElementById('lblCopied').textContent !== '');
+        assert.equal(
+            await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 50,000 lines.');
+        assert.equal(await page.$eval('#lblCopied', (said) => said.getAttribute('role')), 'status');
+        assert.ok(
+            await readClipboard(page) === nativeListing(kLongMessage, 640),
+            'the clipboard holds the whole listing');
+        assert.deepEqual(await axeViolations(page), [], 'with the Copy status');
+        await page.close();
+    });
 
     // A page showing the listing of "Hi", whose clipboard answers as `writeText`,
     // the text of a function, does.
@@ -1013,20 +1097,17 @@ describe('a long listing, edited', () => {
         await page.close();
     });
 
-    it('the Copy button gives what the box shows once its end is edited', kChromiumOnly,
-       async () => {
-           const page = await withLongListing();
-           await withKeys(page, ['Control'], 'KeyA');
-           await page.keyboard.type('x');
-           await page.click('#cmdCopy');
-           await page.waitForFunction(
-               () => document.getElementById('lblCopied').textContent !== '');
-           assert.equal(await readClipboard(page), 'x');
-           // A last line with no line break after it is a line too.
-           assert.equal(
-               await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 1 line.');
-           await page.close();
-       });
+    it('the Copy button gives what the box shows once its end is edited', async () => {
+        const page = await withLongListing();
+        await withKeys(page, ['Control'], 'KeyA');
+        await page.keyboard.type('x');
+        await page.click('#cmdCopy');
+        await page.waitForFunction(() => document.getElementById('lblCopied').textContent !== '');
+        assert.equal(await readClipboard(page), 'x');
+        // A last line with no line break after it is a line too.
+        assert.equal(await page.$eval('#lblCopied', (said) => said.textContent), 'Copied 1 line.');
+        await page.close();
+    });
 });
 
 describe('a long listing, partly selected', () => {
@@ -1037,7 +1118,7 @@ describe('a long listing, partly selected', () => {
         return box.value.slice(box.value.indexOf('\n') + 1).replaceAll('\n', '\r\n');
     });
 
-    it('copies and cuts only what is selected', kChromiumOnly, async () => {
+    it('copies and cuts only what is selected', async () => {
         const page = await withLongListing();
         const selected = await selectToEnd(page);
         await withKeys(page, ['Control'], 'KeyC');
@@ -1064,7 +1145,7 @@ describe('a long listing, partly selected', () => {
 
 describe('a tap into the message box', () => {
     it('selects the untouched prompt whole, so that typing replaces it, as a phone sends it',
-       async () => {
+       kTouch, async () => {
            const page = await openPage(browser, server.url);
            const box = await (await page.$('#txtMsg')).boundingBox();
            for (const from of ['txtMsg', 'txtWidth']) {
@@ -1080,18 +1161,19 @@ describe('a tap into the message box', () => {
            await page.close();
        });
 
-    it('leaves the caret where it fell in a typed message, as a phone sends it', async () => {
-        const page = await openPage(browser, server.url);
-        await page.keyboard.type('A message of my own');
-        await page.focus('#txtWidth');
-        const box = await (await page.$('#txtMsg')).boundingBox();
-        await page.touchscreen.tap(box.x + 60, box.y + 12);
-        await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
-        const tapped = await state(page);
-        assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
-        assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
-        await page.close();
-    });
+    it('leaves the caret where it fell in a typed message, as a phone sends it', kTouch,
+       async () => {
+           const page = await openPage(browser, server.url);
+           await page.keyboard.type('A message of my own');
+           await page.focus('#txtWidth');
+           const box = await (await page.$('#txtMsg')).boundingBox();
+           await page.touchscreen.tap(box.x + 60, box.y + 12);
+           await page.waitForFunction(() => document.activeElement.id === 'txtMsg');
+           const tapped = await state(page);
+           assert.equal(tapped.start, tapped.end, 'a tap selects nothing');
+           assert.ok(tapped.start > 0, 'the caret sits where the tap fell');
+           await page.close();
+       });
 });
 
 // The contrast of two colours as getComputedStyle gives them, rgb(r, g, b).
@@ -1108,17 +1190,20 @@ function contrast(one, other) {
 }
 
 describe('the focus ring and the room to tap, as drawn', () => {
-    // Chromium is told the scheme; Firefox is started in it.
+    // Chromium is told the scheme; Firefox and WebKitGTK are started in it.
+    // MiniBrowser has no forced colours.
     const schemes = [
         {
             name: 'light',
             chromium: [{name: 'prefers-color-scheme', value: 'light'}],
-            firefox: {'layout.css.prefers-color-scheme.content-override': 1}
+            firefox: {'layout.css.prefers-color-scheme.content-override': 1},
+            webkit: []
         },
         {
             name: 'dark',
             chromium: [{name: 'prefers-color-scheme', value: 'dark'}],
-            firefox: {'layout.css.prefers-color-scheme.content-override': 0}
+            firefox: {'layout.css.prefers-color-scheme.content-override': 0},
+            webkit: ['--dark-mode']
         },
         {
             name: 'forced colours',
@@ -1127,8 +1212,9 @@ describe('the focus ring and the room to tap, as drawn', () => {
         },
     ];
     async function pageIn(t, scheme) {
-        if (kFirefox) {
-            const own = await launchFirefox({extraPrefsFirefox: scheme.firefox});
+        if (kFirefox || kWebKit) {
+            const own = kFirefox ? await launchFirefox({extraPrefsFirefox: scheme.firefox}) :
+                                   await launchWebKit({args: scheme.webkit});
             t.after(() => own.close());
             return openPage(own, server.url);
         }
@@ -1139,8 +1225,14 @@ describe('the focus ring and the room to tap, as drawn', () => {
     }
 
     for (const scheme of schemes) {
+        const skip =
+            kWebKit && ({
+                'forced colours': 'MiniBrowser has no forced colours',
+                dark:
+                    'WebKitGTK draws dark buttons in white on light grey, its theme\'s, not Safari\'s',
+            })[scheme.name];
         it(`rings each control 3 px thick at 3:1 or more, and axe finds nothing, in ${scheme.name}`,
-           async (t) => {
+           {skip}, async (t) => {
                const page = await pageIn(t, scheme);
                await page.keyboard.type('Hi');
                await translate(page);
@@ -1247,10 +1339,45 @@ describe('where the site is served from', () => {
                await page.$eval('#lblFailed', (said) => said.textContent),
                'Quarnel cannot start: its core did not load. ' +
                    'Reload the page, or try another browser.');
-           assert.ok(await page.$eval('#frmQuarnel', (main) => main.hidden));
+           // Nothing of the controls is drawn: none has a box on the page.
+           assert.deepEqual(
+               await page.$$eval(
+                   '#frmQuarnel, #txtMsg, #txtWidth, #cmdGo',
+                   (all) => all.filter((control) => control.getClientRects().length > 0)
+                                .map((control) => control.id)),
+               []);
+           if (kWebKit) return;  // Classic WebDriver tells of no console message.
            assert.ok(
                logged.some((text) => text.startsWith('Quarnel\'s core did not start: ')),
                `the console has the reason: ${logged.join(' | ')}`);
+       });
+
+    it('lays out on the page itself, and says so, where the worker\'s script does not load',
+       async (t) => {
+           const own =
+               await serveCopy(t, '', (site) => rmSync(join(site, siteName('worker.js', site))));
+           const context = await contextFor(t);
+           const page = await openPage(context, own.url);
+           await page.keyboard.type('Hi');
+           await translate(page);
+           assert.equal(await shownListing(page), nativeListing('Hi', 640));
+           assert.ok(await page.$eval('#lblThread', (note) => !note.hidden));
+       });
+
+    it('fetches the core once on a first visit, for the page and its service worker', kHttpCache,
+       async (t) => {
+           // A host that sends no caching headers, and a core that takes a while.
+           const wasm = `/${siteName('quarnel-core.wasm')}`;
+           const own = await serveCopy(t, '', () => {}, {[wasm]: 1000});
+           const context = await contextFor(t);
+           const page = await openPage(context, own.url);
+           await page.keyboard.type('Hi');
+           await translate(page);
+           await page.evaluate(() => navigator.serviceWorker.ready);
+           assert.ok(
+               await page.evaluate(async () => (await caches.keys()).length === 1),
+               'the service worker keeps the site');
+           assert.equal(own.requests.filter((path) => path === wasm).length, 1);
        });
 
     it('installs and opens in a sub-folder', kChromiumOnly, async (t) => {
@@ -1375,12 +1502,21 @@ describe('where the site is served from', () => {
                await new Promise((resolve) => setTimeout(resolve, 100));
            }
            await last.close();
+           // A load from the host, still up and still letting the old page be
+           // kept, is the new build, whole: the page never comes from the
+           // browser's HTTP cache.
+           const opensRebuilt = async (message) => {
+               const page = await openPage(context, host.url);
+               assert.equal(
+                   await page.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
+               await page.keyboard.type(message);
+               await translate(page);
+               assert.equal(await shownListing(page), nativeListing(message, 640));
+               await page.close();
+           };
+           await opensRebuilt('fresh');
+           // And with the host gone.
            await host.close();
-           const offline = await openPage(context, host.url);
-           assert.equal(
-               await offline.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
-           await offline.keyboard.type('offline');
-           await translate(offline);
-           assert.equal(await shownListing(offline), nativeListing('offline', 640));
+           await opensRebuilt('offline');
        });
 });
