@@ -1437,7 +1437,10 @@ describe('where the site is served from', () => {
            const host = await serve(served, {}, 600);
            t.after(() => host.close());
            const context = await contextFor(t);
-           const open = await openPage(context, host.url);
+           // Opened from a bookmark, whose address only the browser's HTTP
+           // cache keeps: the service worker's install asks for the plain one.
+           const bookmark = `${host.url}?from=bookmark`;
+           const open = await openPage(context, bookmark);
            await open.waitForFunction(() => navigator.serviceWorker.controller !== null);
            // The new build replaces the old on the host, and the open page
            // hears of it.
@@ -1506,7 +1509,7 @@ describe('where the site is served from', () => {
            // kept, is the new build, whole: the page never comes from the
            // browser's HTTP cache.
            const opensRebuilt = async (message) => {
-               const page = await openPage(context, host.url);
+               const page = await openPage(context, bookmark);
                assert.equal(
                    await page.$eval('h1', (heading) => heading.textContent), 'Quarnel, rebuilt');
                await page.keyboard.type(message);
