@@ -71,7 +71,9 @@ async function translateOnce(browser, url, length) {
 
 // The median of kKeys keys' time from the key until the next frame.
 async function typeOnce(browser, url, length) {
-    const page = await openPage(browser, url);
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForSelector('#txtMsg');
     await putMessage(page, length);
     await page.evaluate(() => {
         window.keys = [];
