@@ -476,8 +476,9 @@ describe('a Translate while the core still loads', () => {
 
 describe('a message too long for the browser', () => {
     // Its listing, some 600 million code units, is longer than the longest
-    // string Chromium makes; Firefox's longest is longer still.
-    it('warns, and the page goes on working', kChromiumOnly, async () => {
+    // string Chromium makes; Firefox's and WebKit's longest are longer still.
+    const skip = kEngine !== 'chromium' && 'only Chromium\'s longest string is shorter than it';
+    it('warns, and the page goes on working', {skip}, async () => {
         const page = await openPage(browser, server.url);
         await page.evaluate(() => {
             document.getElementById('txtMsg').value = 'LDRAW7 '.repeat(16e6 / 7);
