@@ -334,6 +334,11 @@ describe('a long message', () => {
            const page = await openPage(browser, server.url);
            const message = 'LDRAW 7 '.repeat(125000);
            await paste(page, message);
+           // The paste is laid out first, in the next frames: on a slow
+           // machine WebKit takes a second or more over it.
+           await page.evaluate(() => new Promise((resolve) => {
+                                   requestAnimationFrame(() => requestAnimationFrame(resolve));
+                               }));
            const during = await page.evaluate(
                () => new Promise((resolve) => {
                    const busy = document.getElementById('lblBusy');

@@ -37,6 +37,11 @@ const kKeys = {
 const keyOf = (name) =>
     kKeys[name] ?? (/^Key[A-Z]$/.test(name) ? name.slice(3).toLowerCase() : name);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The drivers started and not yet ended, which end with the test run.
+const running = new Set();
+process.on('exit', () => {
+    for (const server of running) server.kill();
+});
 
 const xdotool = (...args) => execFileSync('xdotool', args).toString();
 
@@ -351,7 +356,8 @@ export async function launchWebKit({wpe = false, args = []} = {}) {
     });
     // A browser a failed test leaves open keeps no test run from ending.
     server.unref();
-    process.once('exit', () => server.kill());
+    running.add(server);
+    server.on('exit', () => running.delete(server));
     const capabilities = wpe ?
         {
             browserName: 'cog',
