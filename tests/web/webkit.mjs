@@ -40,8 +40,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // The drivers started and not yet ended, which end with the test run.
 const running = new Set();
 process.on('exit', () => {
-    for (const server of running) server.kill();
+    for (const server of running) endGroup(server);
 });
+
+// A driver and the browser it started, which outlives it otherwise.
+function endGroup(server) {
+    try {
+        process.kill(-server.pid);
+    } catch {
+        // Ended already.
+    }
+}
 
 const xdotool = (...args) => execFileSync('xdotool', args).toString();
 
@@ -342,7 +351,7 @@ class Browser {
         try {
             await this.driver.quit();
         } finally {
-            this.server.kill();
+            endGroup(this.server);
         }
     }
 }
@@ -353,6 +362,7 @@ export async function launchWebKit({wpe = false, args = []} = {}) {
     const port = await freePort();
     const server = spawn(wpe ? 'WPEWebDriver' : 'WebKitWebDriver', [`--port=${port}`], {
         stdio: 'ignore',
+        detached: true,
     });
     // A browser a failed test leaves open keeps no test run from ending.
     server.unref();
