@@ -102,14 +102,15 @@ async function cmdGoClick(form) {
     const message = form.txtMsg.value;
     const width = form.txtWidth.value;
     const job = {focus: form.doc.activeElement, movedOn: false};
-    const waiting = form.waiting;
+    const long = message.length > kBusyLength;
+    if (!form.waiting) {
+        showBusy(form, long);
+        form.busyTimer = setTimeout(() => showBusy(form, true), kNoticeableMs);
+    } else if (long) {
+        showBusy(form, true);
+    }
     form.job = job;
     form.waiting = true;
-    if (message.length > kBusyLength) showBusy(form, true);
-    if (!waiting) {
-        showBusy(form, message.length > kBusyLength);
-        form.busyTimer = setTimeout(() => showBusy(form, true), kNoticeableMs);
-    }
     const result = await form.layout.translate(message, width, kShownLength);
     if (form.job !== job) return;
     form.waiting = false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Starts the page, with its layout in a worker. Served as a site, with its
 // manifest, it also registers the service worker that keeps it working
-// offline, once the page's own core has started: the worker's install fetches
-// the same files, and a first visit then finds the core in the browser's
-// cache rather than asking for it a second time.
+// offline, once the page's own core has started, so that the worker's install,
+// which takes the same files from the browser's cache, does not compete with
+// the page's first load.
 import {showNewBuild, startPage} from './frm_quarnel.js';
 import {startLayout} from './layout.js';
 

@@ -10,7 +10,7 @@ const kWarningControls = ['msgBadWidth', 'lblBadWidth', 'lblBadWidthHelp', 'cmdO
 // "Unidentified", though its code is still "Tab".
 const isTab = (event) => event.key === 'Tab' || event.code === 'Tab';
 
-export const warningOpen = (warning) => !warning.msgBadWidth.hidden;
+const warningOpen = (warning) => !warning.msgBadWidth.hidden;
 
 // Set as text, never as markup, so that whatever was typed shows as typed.
 export function warn(warning, text, help, back) {
