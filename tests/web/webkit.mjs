@@ -139,9 +139,6 @@ export class Page {
     async reload() {
         await (await this.driver()).navigate().refresh();
     }
-    async title() {
-        return (await this.driver()).getTitle();
-    }
     async evaluate(fn, ...args) {
         return this.call(typeof fn === 'string' ? fn : String(fn), typeof fn !== 'string', args);
     }
@@ -311,9 +308,6 @@ class Browser {
     // visits, service workers among them.
     createBrowserContext() {
         return launchWebKit({wpe: this.wpe, args: this.args});
-    }
-    defaultBrowserContext() {
-        return {overridePermissions: async () => {}};
     }
     // What the page logs to the console as it loads, as MiniBrowser prints
     // it (to its standard error) when no WebDriver drives it.
