@@ -15,10 +15,4 @@ fi
 for tool in WebKitWebDriver xclip xdotool; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
-# On a machine of 2 cores, now and then a key typed at once into a page just
-# opened in MiniBrowser is lost or replaced, whose cause is not yet found: a
-# run that fails is tried once more, and says so.
-run() { "$here/../with_x_server.sh" node --test "$@"; }
-run "$@" && exit 0
-echo "run_webkit_test.sh: WebKitGTK's run failed; trying it once more" >&2
-run "$@"
+exec "$here/../with_x_server.sh" node --test "$@"

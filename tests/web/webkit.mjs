@@ -135,9 +135,27 @@ export class Page {
     }
     async goto(url) {
         await (await this.driver()).get(url);
+        await this.keysArrive();
     }
     async reload() {
         await (await this.driver()).navigate().refresh();
+        await this.keysArrive();
+    }
+    // On a busy machine, WebKitGTK drops the first keys sent to a page that
+    // has just loaded, before they reach any of its listeners: Shift, which
+    // the page takes for no act of the user's, is pressed until the page has
+    // seen it.
+    async keysArrive() {
+        const driver = await this.driver();
+        await driver.executeScript(`window.quarnelTestKeys = false;
+            addEventListener('keydown', () => { window.quarnelTestKeys = true; },
+                             {capture: true, once: true});`);
+        for (let tries = 0; tries < 100; ++tries) {
+            await this.keyActions((a) => a.keyDown(Key.SHIFT).keyUp(Key.SHIFT));
+            if (await driver.executeScript('return window.quarnelTestKeys')) return;
+            await sleep(20);
+        }
+        throw new Error('WebKit delivers no keys to the page');
     }
     async evaluate(fn, ...args) {
         return this.call(typeof fn === 'string' ? fn : String(fn), typeof fn !== 'string', args);
