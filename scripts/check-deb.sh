@@ -9,16 +9,21 @@ set -euo pipefail
 deb=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh test
-if [[ -z $deb ]]; then
+if [[ -n $deb ]]; then
+    scripts/deps.sh deb-check
+else
+    scripts/deps.sh test
     cmake -S . -B build -G Ninja -DQUARNEL_UI=ON >/dev/null
     cmake --build build
     (cd build && cpack -G DEB >/dev/null)
-    deb=$(realpath build/quarnel_*_amd64.deb)
+    deb=$(realpath build/quarnel_*_"$(dpkg --print-architecture)".deb)
 fi
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 
+# With the package lists of now, as a user updates them; where there is no
+# network, with those there are.
+"${sudo[@]}" apt-get update -qq >/dev/null 2>&1 || echo "apt-get update failed: installing with the package lists there are."
 "${sudo[@]}" apt-get install -y "$deb"
 trap '"${sudo[@]}" apt-get purge -y quarnel >/dev/null' EXIT
 

@@ -6,8 +6,8 @@
 # clock two days on (files' own times stay as they are: the installer keeps
 # those of NSIS's plugins, from its package), and fails if any checksum
 # differs, showing what differs in the first file that does. The two share
-# only the installed packages and the cached Qt for Windows. The first release
-# is left in dist/ here.
+# only the installed packages, the cached Qt for Windows and the cached arm64
+# chroot. The first release is left in dist/ here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
 # when any is missing.
-# Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot|release|release-check
+# Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot|emulation|deb|deb-check|release|release-check
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -37,6 +37,12 @@ command -v npm >/dev/null || web+=(npm)
 orca=("${web[@]}" orca speech-dispatcher speech-dispatcher-espeak-ng)
 # For the test run on another Debian release, in a chroot.
 chroot=(debootstrap debian-archive-keyring iproute2 git)
+# For running another architecture's programs, in such a chroot.
+emulation=(qemu-user-static binfmt-support)
+# For installing a .deb and starting it on Xvfb, on a system with no more.
+deb_check=(xvfb xauth openbox x11-utils xdotool desktop-file-utils)
+# For the .deb alone, as a release builds it for arm64.
+deb=("${build[@]}" dpkg-dev file)
 # For a release: every build, the .deb's tools (dpkg-shlibdeps, file) and git.
 release=("${build[@]}" "${windows_build[@]}" "${web_build[@]}" dpkg-dev file git)
 # For checking that two releases match: a second locale, a clock moved on, and
@@ -51,9 +57,13 @@ case "${1:-}" in
     web) wanted=("${web[@]}") ;;
     orca) wanted=("${orca[@]}") ;;
     chroot) wanted=("${chroot[@]}") ;;
+    emulation) wanted=("${emulation[@]}") ;;
+    deb) wanted=("${deb[@]}") ;;
+    deb-check) wanted=("${deb_check[@]}") ;;
     release) wanted=("${release[@]}") ;;
     release-check) wanted=("${release_check[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows|web|orca|chroot|release|release-check" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|art|windows|web|orca|chroot|emulation|deb|deb-check|release|release-check" >&2
+       exit 2 ;;
 esac
 
 missing=()

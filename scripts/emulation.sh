@@ -3,9 +3,10 @@
 # Lets this machine run another architecture's programs, such as arm64's, in
 # a chroot, through qemu's user emulation: installs qemu-user-static and
 # binfmt-support, mounts binfmt_misc where it is not, and enables qemu's
-# handler for the architecture, as binfmt-support does at each boot. That
-# lasts until the machine restarts and changes nothing else. Says what is
-# missing where it cannot. Needs root.
+# handler for the architecture, as binfmt-support does at each boot, with
+# setuid programs given their owner's rights. That lasts until the machine
+# restarts and changes nothing else. Says what is missing where it cannot.
+# Needs root.
 # Usage: scripts/emulation.sh arm64
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,3 +38,15 @@ grep -qx enabled "$handler" 2>/dev/null ||
 # no qemu of its own, run too.
 grep -q '^flags:.*F' "$handler" ||
     fail "qemu's handler for $cpu lacks the flag F, which a chroot needs; $(grep '^flags' "$handler")."
+# C (with O): a setuid program, such as sudo, gets its owner's rights, as it
+# would on an arm64 machine. Debian's handler has no C: it is registered again,
+# the same but for that.
+if ! grep -q '^flags:.*C' "$handler"; then
+    field() { sed -n "s/^$1 //p" "$handler"; }
+    escaped() { sed 's/../\\x&/g'; }
+    rule=":qemu-$cpu:M:$(field offset):$(field magic | escaped):$(field mask | escaped)"
+    rule+=":$(field interpreter):$(sed -n 's/^flags: //p' "$handler")OC"
+    echo -1 >"$handler"
+    echo "$rule" >"$binfmt/register" ||
+        fail "qemu's handler for $cpu could not be registered again with the flag C ($rule)."
+fi

@@ -3,6 +3,8 @@
 # Makes a release of the commit checked out: every download in dist/, each
 # named with the version, and SHA256SUMS over them all.
 #   quarnel_VERSION_amd64.deb            the Debian package, for Debian 12 and 13
+#   quarnel_VERSION_arm64.deb            the same for 64-bit ARM, built in a
+#                                        Debian 12 arm64 chroot under emulation
 #   quarnel-VERSION-windows-x64.zip      the portable Windows folder
 #   quarnel-VERSION-windows-x64.exe      the Windows installer
 #   quarnel-VERSION-web.tar.gz           the site, to unpack onto any static host
@@ -14,7 +16,9 @@
 # machine, and the umask, locale and time zone are fixed here. Run in a tree
 # unpacked from a source archive, with no git, it makes every download but the
 # source archive, with the time its files were unpacked with.
-# Installs what is missing; runs no tests. Builds in build-release/.
+# Installs what is missing; runs no tests. Builds in build-release/, and in
+# the arm64 chroot that scripts/chroot-test.sh keeps, which needs root (or
+# sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -63,11 +67,21 @@ fi
 src=$work/$name
 
 echo "Building Quarnel $version for Debian"
-quietly linux cmake -S "$src" -B "$work/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF
-quietly linux cmake --build "$work/linux"
-quietly linux cpack -G DEB --config "$work/linux/CPackConfig.cmake" -B "$work/linux"
+quietly linux "$src/scripts/deb.sh" "$work/linux"
 cp "$work/linux/quarnel_${version}_amd64.deb" "$dist/"
+
+# The same package for arm64, with its dependencies found among Debian 12's
+# arm64 packages, built by arm64's compiler: in the chroot, under emulation,
+# always at the same path. A login there keeps none of this environment but
+# what is passed on.
+echo "Building Quarnel $version for Debian on arm64, under emulation"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+arm64_deb=build-deb/quarnel_${version}_arm64.deb
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL}
+quietly arm64 "${sudo[@]}" "$src/scripts/chroot-test.sh" --arch arm64 --packages deb \
+    --keep "$arm64_deb" bookworm "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH $jobs scripts/deb.sh build-deb"
+cp "$src/$arm64_deb" "$dist/"
 
 echo "Building Quarnel $version for Windows"
 quietly windows cmake -S "$src" -B "$work/windows" -G Ninja \

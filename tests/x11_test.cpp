@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,9 +169,9 @@ private Q_SLOTS:
         auto* message = window->findChild<QPlainTextEdit*>("txtMsg");
         translate();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), results, kPatience);
-        QCOMPARE(QProcess::execute("xdotool", {"keydown", "alt", "sleep", "0.2", "key", "Tab",
-                                               "sleep", "0.2", "keyup", "alt"}),
-                 0);
+        // Through the C library rather than QProcess, which qemu's user
+        // emulation, as in the arm64 test run, cannot start.
+        QCOMPARE(std::system("xdotool keydown alt sleep 0.2 key Tab sleep 0.2 keyup alt"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.get(), kPatience);
         QVERIFY(results->isVisible());
         QTest::mouseClick(message->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
