@@ -477,6 +477,27 @@ describe('a Translate while the core still loads', () => {
                own.requests.filter((path) => path === `/${siteName('quarnel-core.wasm')}`).length,
                kWebKit ? 2 : 1);
        });
+
+    // Pressed within the wait that a short message is given before its note,
+    // a long message says at once that the page is at work, as it would have
+    // on its own.
+    it('says at once that the page is at work when a long message comes next', async (t) => {
+        const own = await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: 3000});
+        const page = await openPage(await contextFor(t), own.url);
+        const said = await page.evaluate((long) => {
+            const message = document.getElementById('txtMsg');
+            const go = document.getElementById('cmdGo');
+            const note = () => document.getElementById('lblBusy').textContent;
+            message.value = 'short';
+            go.click();
+            const afterShort = note();
+            message.value = long;
+            go.click();
+            return [afterShort, note(), document.body.classList.contains('busy')];
+        }, 'a'.repeat(200001));
+        assert.deepEqual(said, ['', 'Laying out the message\u2026', true]);
+        await page.close();
+    });
 });
 
 describe('a message too long for the browser', () => {
