@@ -19,7 +19,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 args=("$@")
 inside=false
-arch=$(dpkg --print-architecture)
+host_arch=$(dpkg --print-architecture)
+arch=$host_arch
 packages="test"
 keep=()
 network=false
@@ -37,7 +38,7 @@ suite=${1:?usage: $0 [--arch ARCH] [--packages GROUP] [--keep PATH] [--network] 
 command=${2:-scripts/test.sh}
 files=("${@:3}")
 foreign=false
-[[ $arch == "$(dpkg --print-architecture)" ]] || foreign=true
+[[ $arch == "$host_arch" ]] || foreign=true
 name="Debian $suite"
 root=${XDG_CACHE_HOME:-$HOME/.cache}/quarnel/chroot-$suite
 if $foreign; then
@@ -68,12 +69,13 @@ if $inside; then
     # su -l starts a login, with the umask a user of that release gets.
     as_user=(chroot "$root" su -l "$user" -c)
 
-    # Packages come with the network; the tests run without one, so that the
-    # chroot's X servers and buses never meet this machine's: X's abstract
-    # sockets belong to the network namespace.
+    # Packages come with the network; the tests run without one, unless told,
+    # so that the chroot's X servers and buses never meet this machine's: X's
+    # abstract sockets belong to the network namespace.
     "${as_user[@]}" "cd quarnel && scripts/deps.sh $packages"
-    if $network; then "${as_user[@]}" "cd quarnel && $command"; exit; fi
-    unshare --net bash -c 'ip link set lo up; "$@"' - "${as_user[@]}" "cd quarnel && $command"
+    offline=(unshare --net bash -c 'ip link set lo up; "$@"' -)
+    $network && offline=()
+    "${offline[@]}" "${as_user[@]}" "cd quarnel && $command"
     exit
 fi
 
@@ -107,10 +109,11 @@ chroot "$root" chown -R "$user:$user" "$home/quarnel"
 status=0
 unshare --mount --propagation private --pid --fork "$0" --inside "${args[@]}" || status=$?
 echo "$name: $command ended with status $status"
-for path in "${keep[@]}"; do
-    [[ $status -eq 0 ]] || break
-    rm -rf "./$path"
-    mkdir -p "$(dirname "./$path")"
-    cp -a "$root$home/quarnel/$path" "./$path"
-done
+if [[ $status -eq 0 ]]; then
+    for path in "${keep[@]}"; do
+        rm -rf "./$path"
+        mkdir -p "$(dirname "./$path")"
+        cp -a "$root$home/quarnel/$path" "./$path"
+    done
+fi
 exit $status
