@@ -55,6 +55,11 @@ private:
             .arg(code, 3, 10, QChar('0'));
     }
 
+    // The label array, lbl0 and lbl1, in its order.
+    QList<QLabel*> labels() const {
+        return {window->findChild<QLabel*>("lbl0"), window->findChild<QLabel*>("lbl1")};
+    }
+
     QMessageBox* warning() const { return window->findChild<QMessageBox*>("msgBadWidth"); }
 
     QPlainTextEdit* body() const { return results()->findChild<QPlainTextEdit*>("txtBody"); }
@@ -73,7 +78,7 @@ private:
     // caption whole, and three lines of message in view.
     void checkFitsItsFont() const {
         const QList<QWidget*> controls = {txtMsg, txtWidth, cmdGo};
-        for (const QLabel* label : window->findChildren<QLabel*>("lbl")) {
+        for (const QLabel* label : labels()) {
             QVERIFY(label->width() >= label->sizeHint().width());
             QVERIFY(label->height() >= label->sizeHint().height());
             QVERIFY(window->rect().contains(label->geometry()));
@@ -124,8 +129,11 @@ private Q_SLOTS:
     }
 
     void labelsAndTexts() {
-        const QList<QLabel*> lbl = window->findChildren<QLabel*>("lbl");
-        QCOMPARE(lbl.size(), 2);
+        const QList<QLabel*> lbl = labels();
+        QVERIFY(lbl[0] && lbl[1]);
+        QCOMPARE(window->findChildren<QLabel*>().size(), 2);
+        QCOMPARE(lbl[0]->property("index"), QVariant(0));
+        QCOMPARE(lbl[1]->property("index"), QVariant(1));
         QCOMPARE(lbl[0]->text(), QString("Message:"));
         QCOMPARE(lbl[0]->pos(), QPoint(4, 8));
         QCOMPARE(lbl[1]->text(), QString("Text Width:"));

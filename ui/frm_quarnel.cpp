@@ -99,9 +99,11 @@ bool IsEnter(const QKeyEvent& key, Qt::KeyboardModifiers modifiers) {
            (key.modifiers() & ~Qt::KeypadModifier) == modifiers;
 }
 
+// The labels are one array, lbl; each has a name of its own, lbl0 and lbl1,
+// which automation tools and screen readers' scripts tell them apart by.
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int index) {
     auto* label = new QLabel(caption, parent);
-    label->setObjectName("lbl");
+    label->setObjectName(QStringLiteral("lbl%1").arg(index));
     label->setProperty("index", index);
     return label;
 }
