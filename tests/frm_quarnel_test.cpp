@@ -526,6 +526,21 @@ private Q_SLOTS:
         QCOMPARE(listing(), QStringList({line(0, 0, 66), ""}));
     }
 
+    // Where the window manager lets the results window be minimised on its
+    // own, as Windows does, Translate brings it back.
+    void translateRestoresAMinimisedResultsWindow() {
+        translate("A", "640");
+        results()->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(results()->isMinimized());
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        translate("B", "640");
+        QVERIFY(!results()->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), results());
+        QCOMPARE(body()->geometry(), results()->rect());
+        QCOMPARE(listing(), QStringList({line(0, 0, 66), ""}));
+    }
+
     void closedResultsWindowComesBackAfresh() {
         translate("A", "640");
         QPointer<QWidget> first = results();

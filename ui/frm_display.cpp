@@ -29,24 +29,35 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// No Qt window flag keeps an X11 window out of the taskbar, so the state is
-// set on the native window before it is first mapped; Qt adds its own states
-// to what it finds there.
-void SkipTaskbar(WId window) {
+// On X11 Qt makes a window transient for its owner only if it is a dialog or
+// a tool window, and types it so; no Qt window flag keeps a window out of the
+// taskbar. So the results window is a dialog to Qt, and its native window,
+// before it is first mapped, is typed as an ordinary window and kept out of
+// the taskbar: GNOME gives a dialog neither minimise nor maximise. Qt adds
+// its own states to what it finds there.
+void MakeOrdinary(WId window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return;
+    const auto native = static_cast<xcb_window_t>(window);
+    const xcb_atom_t type = InternAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t normal = InternAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    if (type != XCB_ATOM_NONE && normal != XCB_ATOM_NONE) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, type, XCB_ATOM_ATOM, 32, 1,
+                            &normal);
+    }
     const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skip = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window), state,
-                        XCB_ATOM_ATOM, 32, 1, &skip);
+    if (state != XCB_ATOM_NONE && skip != XCB_ATOM_NONE) {
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, native, state, XCB_ATOM_ATOM, 32, 1,
+                            &skip);
+    }
     xcb_flush(connection);
 }
 #else
-// Elsewhere a tool window owned by another already has no taskbar button.
-void SkipTaskbar(WId) {}
+// On Windows a window that another owns has no taskbar button of its own.
+void MakeOrdinary(WId) {}
 #endif
 
 // The copied text as Qt's plain text of the selection would be, each line
@@ -74,7 +85,16 @@ QString CopiedText(const QString& selected) {
 
 }  // namespace
 
-FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new ListingEdit(this)) {
+// An ordinary window with the program's icon, a minimise button and a sizable
+// frame, owned by the main window. It is no tool window: Windows draws one
+// with neither icon nor minimise button, GNOME gives one neither minimise nor
+// maximise, and KDE hides one while the user works in another program, such
+// as the editor the listing is copied into.
+FrmDisplay::FrmDisplay(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint),
+      txtBody(new ListingEdit(this)) {
     QAccessible::installFactory(&AccessibleAsWindow<FrmDisplay>);
     setObjectName("frmDisplay");
     setWindowTitle("QUARNEL Results");
@@ -94,15 +114,16 @@ FrmDisplay::FrmDisplay(QWidget* owner) : QWidget(owner, Qt::Tool), txtBody(new L
     // The native window is made as show() would make it: winId() would also
     // make native windows of every control of the main window, its owner.
     create();
-    SkipTaskbar(internalWinId());
+    MakeOrdinary(internalWinId());
 }
 
 void FrmDisplay::setListing(const QString& listing) { txtBody->setPlainText(listing); }
 
-// Brings the listing to the user: the window shown, in front and active. Its
-// one control takes the focus, with the caret at the start of the new listing,
-// ready for Ctrl+A, Ctrl+C or a screen reader.
+// Brings the listing to the user: the window shown, restored if minimised, in
+// front and active. Its one control takes the focus, with the caret at the
+// start of the new listing, ready for Ctrl+A, Ctrl+C or a screen reader.
 void FrmDisplay::present() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
