@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -539,6 +540,36 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), results());
         QCOMPARE(body()->geometry(), results()->rect());
         QCOMPARE(listing(), QStringList({line(0, 0, 66), ""}));
+    }
+
+    // The results window, which stays above the main window, opens beside it
+    // wherever the screen has room: to the right, the left, below or above.
+    void resultsWindowOpensBesideTheMainWindow_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("side");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("room to the right") << screen.topLeft() << "right";
+        QTest::newRow("at the right edge")
+            << QPoint(screen.right() + 1 - 351, screen.top()) << "left";
+        QTest::newRow("in the middle at the top") << QPoint(230, screen.top()) << "below";
+        QTest::newRow("in the middle at the bottom")
+            << QPoint(230, screen.bottom() + 1 - 265) << "above";
+    }
+
+    void resultsWindowOpensBesideTheMainWindow() {
+        QFETCH(QPoint, at);
+        QFETCH(QString, side);
+        window->move(at);
+        translate("A", "640");
+        const QRect main = window->frameGeometry();
+        const QRect shown = results()->frameGeometry();
+        QVERIFY2(!shown.intersects(main), qPrintable(side));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+        const bool beside = side == "right"   ? shown.left() > main.right()
+                            : side == "left"  ? shown.right() < main.left()
+                            : side == "below" ? shown.top() > main.bottom()
+                                              : shown.bottom() < main.top();
+        QVERIFY2(beside, qPrintable(side));
     }
 
     void closedResultsWindowComesBackAfresh() {

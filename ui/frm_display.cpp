@@ -4,7 +4,11 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QTextCursor>
+#include <QWindow>
+
+#include <algorithm>
 
 #ifdef QUARNEL_X11
 #include <xcb/xcb.h>
@@ -83,6 +87,27 @@ QString CopiedText(const QString& selected) {
     return text;
 }
 
+// Where a window of `size`, frame included, first goes: beside its owner's
+// frame, to the right, the left, below or above it, the first place that the
+// screen's free area holds whole; where none does, to the right as far as the
+// screen allows. An owned window stays above its owner, so where it covered
+// the owner it would hide the message from the user.
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    const QPoint places[] = {
+        {owner.right() + 1 + kGap, owner.top()},
+        {owner.left() - kGap - size.width(), owner.top()},
+        {owner.left(), owner.bottom() + 1 + kGap},
+        {owner.left(), owner.top() - kGap - size.height()},
+    };
+    for (const QPoint& place : places) {
+        if (screen.contains(QRect(place, size))) return place;
+    }
+    const QPoint last = screen.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);
+    return {std::clamp(places[0].x(), screen.left(), std::max(screen.left(), last.x())),
+            std::clamp(places[0].y(), screen.top(), std::max(screen.top(), last.y()))};
+}
+
 }  // namespace
 
 // An ordinary window with the program's icon, a minimise button and a sizable
@@ -115,6 +140,7 @@ FrmDisplay::FrmDisplay(QWidget* owner)
     // make native windows of every control of the main window, its owner.
     create();
     MakeOrdinary(internalWinId());
+    placeBesideOwner();
 }
 
 void FrmDisplay::setListing(const QString& listing) { txtBody->setPlainText(listing); }
@@ -127,6 +153,24 @@ void FrmDisplay::present() {
     show();
     raise();
     activateWindow();
+}
+
+// Its frame is as Windows will draw it; where the window manager draws it once
+// the window is shown, as on X11, it is taken to be as its owner's. The place
+// is given for the window without its frame, which every platform puts
+// exactly where it is asked to.
+void FrmDisplay::placeBesideOwner() {
+    const QWidget& owner = *parentWidget();
+    const QRect outer = owner.frameGeometry();
+    const QRect inner = owner.geometry();
+    QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) {
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QSize framed = size().grownBy(frame);
+    const QPoint place = PlaceBeside(outer, framed, owner.screen()->availableGeometry());
+    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
 }
 
 void FrmDisplay::resizeEvent(QResizeEvent* event) {
