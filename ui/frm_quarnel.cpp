@@ -148,10 +148,13 @@ QPushButton* MakeGoButton(QWidget* parent) {
 
 }  // namespace
 
+// A window of a fixed size, with minimise and close buttons; on Windows its
+// frame is the thin one of a window that does not resize, with no sizing
+// border to drag in vain.
 FrmQuarnel::FrmQuarnel(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       lbl{MakeLabel(this, "Message:", 0), MakeLabel(this, "Text Width:", 1)},
       txtMsg(MakeMessageBox(this)),
       txtWidth(MakeWidthBox(this)),
