@@ -10,7 +10,7 @@ run=("${build[@]}" qt6-qpa-plugins)
 # The tests also install the .deb, whose recommendation (qt6-wayland) is here
 # too: in the Debian 13 chroot they have no network.
 test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
-      xvfb xauth openbox x11-utils xdotool leocad libgl1-mesa-dri icoutils
+      xvfb xauth openbox x11-utils xdotool xclip leocad libgl1-mesa-dri icoutils
       desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
       dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick
       qt6-wayland)
@@ -20,7 +20,7 @@ test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-form
 windows_build=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix
                binutils-mingw-w64-x86-64 dpkg-dev googletest nsis xz-utils)
 windows=("${windows_build[@]}" wine wine64 unzip icoutils fonts-dejavu-core
-         xvfb xauth openbox x11-utils xdotool)
+         xvfb xauth openbox x11-utils xdotool imagemagick)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
