@@ -27,7 +27,7 @@ struct Window {
     bool visible = false;
     bool minimised = false;
     bool taskbar = false;  // has a taskbar button of its own
-    bool tool = false;     // is a tool or utility window
+    std::string type;      // "normal", "dialog" or "tool", as the frame is drawn
     // What its frame offers: "minimise", "maximise", "close", "resize".
     std::vector<std::string> actions;
     std::array<int, 2> client{};     // width, height, in the screen's pixels
@@ -98,7 +98,7 @@ inline std::string Json(const Window& w) {
     return "{\"id\": " + Quoted(w.id) + ", \"x_window\": " + OrNull(w.x_window) +
            ", \"caption\": " + Quoted(w.caption) + ", \"owner\": " + OrNull(w.owner) +
            ", \"visible\": " + flag(w.visible) + ", \"minimised\": " + flag(w.minimised) +
-           ", \"taskbar\": " + flag(w.taskbar) + ", \"tool\": " + flag(w.tool) +
+           ", \"taskbar\": " + flag(w.taskbar) + ", \"type\": " + Quoted(w.type) +
            ", \"actions\": " + List(w.actions, Quoted) + ", \"client\": [" +
            std::to_string(w.client[0]) + ", " + std::to_string(w.client[1]) +
            "], \"client_at\": [" + std::to_string(w.client_at[0]) + ", " +

@@ -74,7 +74,7 @@ def the_main_window(session):
     check(near(main["client"], scaled((351, 265), main)),
           f"its client area is 351 x 265 at 96 dpi (read: {main['client']} at "
           f"{main['dpi'] or 96} dpi)")
-    check(main["owner"] is None and main["taskbar"] and not main["tool"],
+    check(main["owner"] is None and main["taskbar"] and main["type"] == "normal",
           "it is a window of its own, with a taskbar button")
     check(main["actions"] == ["minimise", "close"],
           f"its frame offers minimise and close, and no maximise or resize, its size being "
@@ -99,7 +99,8 @@ def translate_shows_the_results_window(session):
           f"it opens beside the main window, covering none of it (read: "
           f"{client_area(results)} beside {client_area(main)})")
     check(not results["taskbar"], "it has no taskbar button")
-    check(not results["tool"], "it is an ordinary window, not a tool window")
+    check(results["type"] == "normal",
+          f"it is an ordinary window, not a tool window or a dialog (read: {results['type']})")
     check(results["actions"] == ["minimise", "maximise", "close", "resize"],
           f"its frame offers minimise, maximise and close, and resizes "
           f"(read: {results['actions']})")

@@ -134,7 +134,14 @@ facts::Window Facts(xcb_window_t window) {
     const std::vector<std::uint32_t> wm_state = Cardinals(window, "WM_STATE");
     w.minimised = Has(states, "_NET_WM_STATE_HIDDEN") || (!wm_state.empty() && wm_state[0] == 3);
     w.taskbar = !Has(states, "_NET_WM_STATE_SKIP_TASKBAR");
-    w.tool = Has(Cardinals(window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY");
+    // The first type that the window gives is the one that a window manager
+    // knows it by.
+    const std::vector<std::uint32_t> types = Cardinals(window, "_NET_WM_WINDOW_TYPE");
+    const std::uint32_t type = types.empty() ? Atom("_NET_WM_WINDOW_TYPE_NORMAL") : types[0];
+    w.type = type == Atom("_NET_WM_WINDOW_TYPE_NORMAL")    ? "normal"
+             : type == Atom("_NET_WM_WINDOW_TYPE_DIALOG")  ? "dialog"
+             : type == Atom("_NET_WM_WINDOW_TYPE_UTILITY") ? "tool"
+                                                           : "other";
     w.actions = Actions(window);
     const auto geometry =
         Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));

@@ -117,7 +117,9 @@ facts::Window Facts(HWND window) {
     // The shell gives a button to every window that no other owns, but a tool
     // window, and to any with WS_EX_APPWINDOW.
     w.taskbar = (ex_style & WS_EX_APPWINDOW) || (!owner && !(ex_style & WS_EX_TOOLWINDOW));
-    w.tool = ex_style & WS_EX_TOOLWINDOW;
+    w.type = (ex_style & WS_EX_TOOLWINDOW)      ? "tool"
+             : (ex_style & WS_EX_DLGMODALFRAME) ? "dialog"
+                                                : "normal";
     const bool menu = style & WS_SYSMENU;
     if (menu && (style & WS_MINIMIZEBOX)) w.actions.emplace_back("minimise");
     if (menu && (style & WS_MAXIMIZEBOX)) w.actions.emplace_back("maximise");
