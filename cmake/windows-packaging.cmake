@@ -68,7 +68,14 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer: CPack's NSIS script would make a 32-bit one. The
 # installer keeps no file's time, which would differ from build to build: NSIS
 # takes each from the file, even from those CPack writes as it packs.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off\n!include FileFunc.nsh")
+# The list of installed programs shows the size of what was installed, which
+# CPack's script does not tell it.
+set(uninstall_key "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "\\\${GetSize} \\\"$INSTDIR\\\" \\\"/S=0K\\\" $0 $1 $2
+  IntFmt $0 \\\"0x%08X\\\" $0
+  WriteRegDWORD SHCTX \\\"${uninstall_key}\\\" \\\"EstimatedSize\\\" \\\"$0\\\"")
 # CPack's uninstaller leaves the vendor's key behind, empty; these run before
 # its own removal of the program's key under it, so they remove both.
 set(vendor_key "Software\\\\${CPACK_PACKAGE_VENDOR}")
