@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing Quarnel need,
 # when any is missing.
-# Usage: scripts/deps.sh run|test|art|windows|web|orca|chroot|emulation|deb|deb-check|release|release-check
+# Usage: scripts/deps.sh run|test|art|windows|windows-uia|web|orca|chroot|emulation|deb|deb-check|release|release-check
 set -euo pipefail
 
 build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
@@ -21,6 +21,11 @@ windows_build=(cmake ninja-build qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x
                binutils-mingw-w64-x86-64 dpkg-dev googletest nsis xz-utils)
 windows=("${windows_build[@]}" wine wine64 unzip icoutils fonts-dejavu-core
          xvfb xauth openbox x11-utils xdotool imagemagick)
+# For what a Windows screen reader reads, through UI Automation, which only
+# Debian 13's Wine 10 serves: Wine, MinGW-w64 12 with its UI Automation
+# headers, and the X server the program's windows show on.
+windows_uia=(wine wine64 g++-mingw-w64-x86-64-posix unzip xvfb xauth openbox x11-utils xdotool
+             imagemagick python3)
 # For the icon files and the screenshot.
 art=("${build[@]}" qt6-qpa-plugins xvfb xauth openbox x11-utils x11-xserver-utils xdotool imagemagick
      librsvg2-bin icoutils qt6-gtk-platformtheme)
@@ -54,6 +59,7 @@ case "${1:-}" in
     test) wanted=("${test[@]}") ;;
     art) wanted=("${art[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    windows-uia) wanted=("${windows_uia[@]}") ;;
     web) wanted=("${web[@]}") ;;
     orca) wanted=("${orca[@]}") ;;
     chroot) wanted=("${chroot[@]}") ;;
@@ -62,7 +68,7 @@ case "${1:-}" in
     deb-check) wanted=("${deb_check[@]}") ;;
     release) wanted=("${release[@]}") ;;
     release-check) wanted=("${release_check[@]}") ;;
-    *) echo "usage: $0 run|test|art|windows|web|orca|chroot|emulation|deb|deb-check|release|release-check" >&2
+    *) echo "usage: $0 run|test|art|windows|windows-uia|web|orca|chroot|emulation|deb|deb-check|release|release-check" >&2
        exit 2 ;;
 esac
 

@@ -109,7 +109,7 @@ class Windows:
         self.home = tempfile.mkdtemp(prefix="quarnel-wine-")
         prefix = os.path.join(self.home, "prefix")
         os.environ.update(HOME=self.home, WINEPREFIX=prefix, WINEDEBUG="-all",
-                          WINEDLLOVERRIDES="winemenubuilder.exe=d")
+                          WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
         os.makedirs(prefix)
         quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL)
@@ -121,10 +121,13 @@ class Windows:
             subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                             "LogPixels", "/t", "REG_DWORD", "/d", str(log_pixels), "/f"],
                            check=True, **quiet)
+            # Read when the prefix's server starts again, with Wine's services,
+            # which a program and a reader started at once may wait on for
+            # ever.
             subprocess.run(["wineserver", "-k"], **quiet)
             subprocess.run(["wineserver", "-w"], **quiet)
             subprocess.run(["wineserver", "-p"], check=True, **quiet)
-            subprocess.run(["wineboot"], check=True, **quiet)
+            subprocess.run(["wine", "cmd", "/c", "exit"], check=True, **quiet)
         unpacked = os.path.join(prefix, "drive_c", self.folder)
         os.makedirs(unpacked)
         with zipfile.ZipFile(zip_file) as archive:
@@ -142,8 +145,15 @@ class Windows:
         return subprocess.run(["wine", *args], capture_output=True, timeout=timeout)
 
     def facts(self):
-        done = self.wine(self.reader, "quarnel.exe")
-        return json.loads(done.stdout.decode("utf-8"))
+        # Under Wine 10, a reader started in the very moment the program's
+        # window is made may hang for good: it is started again.
+        for tries in range(3):
+            try:
+                done = self.wine(self.reader, "quarnel.exe", timeout=10)
+                return json.loads(done.stdout.decode("utf-8"))
+            except subprocess.TimeoutExpired:
+                print(f"       ({self.reader} hung, and is started again)", flush=True)
+        raise RuntimeError(f"{self.reader} hangs")
 
     def clipboard(self, selection="clipboard"):
         done = self.wine(self.clipboard_reader)

@@ -3,6 +3,8 @@
 # Runs a command on an X server of its own, Xvfb with the openbox window
 # manager, on a free display with a cookie that only this run knows. Both end
 # when the command ends, whatever its status, and its status is the script's.
+# The screen is 1024 x 768 unless QUARNEL_SCREEN gives another, such as
+# 1920x1200.
 # Usage: tests/with_x_server.sh COMMAND [ARG...]
 set -euo pipefail
 export QUARNEL_IN_XVFB=1
@@ -28,7 +30,7 @@ for display in $(seq 99 199); do
     [[ -e /tmp/.X$display-lock ]] && continue
     xauth -q add ":$display" . "$cookie"
     : >"$work/ready"
-    Xvfb ":$display" -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x768x24 \
+    Xvfb ":$display" -auth "$XAUTHORITY" -nolisten tcp -screen 0 "${QUARNEL_SCREEN:-1024x768}x24" \
         -displayfd 3 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
     server=$!
     # Xvfb writes the display number once it accepts clients.

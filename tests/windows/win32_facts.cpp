@@ -13,42 +13,11 @@
 #include <vector>
 
 #include "../facts_json.h"
+#include "windows_of.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
 std::string Id(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
-
-std::wstring Caption(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-// The file name of the program that made the window, such as quarnel.exe.
-std::wstring ProgramOf(HWND window) {
-    DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-    if (!process) return {};
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD size = MAX_PATH;
-    const bool found = QueryFullProcessImageNameW(process, 0, path.data(), &size);
-    CloseHandle(process);
-    if (!found) return {};
-    path.resize(size);
-    return path.substr(path.find_last_of(L"\\/") + 1);
-}
 
 facts::Icon IconImage(HICON icon, const char* role) {
     facts::Icon image;
@@ -142,30 +111,15 @@ facts::Window Facts(HWND window) {
     return w;
 }
 
-struct Search {
-    std::wstring program;
-    facts::Desktop desktop;
-};
-
-BOOL CALLBACK AddWindow(HWND window, LPARAM search_address) {
-    auto& search = *reinterpret_cast<Search*>(search_address);
-    if (!Caption(window).empty() &&
-        _wcsicmp(ProgramOf(window).c_str(), search.program.c_str()) == 0) {
-        search.desktop.windows.push_back(Facts(window));
-    }
-    return TRUE;
-}
-
 int PrintFacts(const wchar_t* program) {
-    Search search{program, {}};
-    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&search));
+    facts::Desktop desktop;
+    for (const HWND window : WindowsOf(program)) desktop.windows.push_back(Facts(window));
     // Windows keeps its windows top first; the visible ones, bottom first.
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (IsWindowVisible(w))
-            search.desktop.stacking.insert(search.desktop.stacking.begin(), Id(w));
+        if (IsWindowVisible(w)) desktop.stacking.insert(desktop.stacking.begin(), Id(w));
     }
-    if (const HWND active = GetForegroundWindow()) search.desktop.active = Id(active);
-    const std::string json = facts::Json(search.desktop);
+    if (const HWND active = GetForegroundWindow()) desktop.active = Id(active);
+    const std::string json = facts::Json(desktop);
     std::fwrite(json.data(), 1, json.size(), stdout);
     return EXIT_SUCCESS;
 }
@@ -173,6 +127,7 @@ int PrintFacts(const wchar_t* program) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    ReadInScreenPixels();
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"--minimise" && argc == 3) {
         const auto window = reinterpret_cast<HWND>(std::wcstoull(argv[2], nullptr, 10));
