@@ -554,6 +554,10 @@ private Q_SLOTS:
         QTest::newRow("in the middle at the top") << QPoint(230, screen.top()) << "below";
         QTest::newRow("in the middle at the bottom")
             << QPoint(230, screen.bottom() + 1 - 265) << "above";
+        // Offscreen, the screen is 800 x 800: above, kept on the screen, the
+        // results window covers 27 rows of the main window, its least.
+        QTest::newRow("in the middle of a screen too small")
+            << screen.center() - QPoint(175, 132) << "above, covering least";
     }
 
     void resultsWindowOpensBesideTheMainWindow() {
@@ -563,8 +567,13 @@ private Q_SLOTS:
         translate("A", "640");
         const QRect main = window->frameGeometry();
         const QRect shown = results()->frameGeometry();
-        QVERIFY2(!shown.intersects(main), qPrintable(side));
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+        if (side == "above, covering least") {
+            QCOMPARE(shown.top(), 0);
+            QCOMPARE(shown.intersected(main).height(), 27);
+            return;
+        }
+        QVERIFY2(!shown.intersects(main), qPrintable(side));
         const bool beside = side == "right"   ? shown.left() > main.right()
                             : side == "left"  ? shown.right() < main.left()
                             : side == "below" ? shown.top() > main.bottom()

@@ -89,11 +89,20 @@ QString CopiedText(const QString& selected) {
 
 // Where a window of `size`, frame included, first goes: beside its owner's
 // frame, to the right, the left, below or above it, the first place that the
-// screen's free area holds whole; where none does, to the right as far as the
-// screen allows. An owned window stays above its owner, so where it covered
-// the owner it would hide the message from the user.
+// screen's free area holds whole; where none does, the one of them that,
+// kept on the screen, covers least of the owner. An owned window stays above
+// its owner, so where it covered the owner it would hide the message.
 QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
     constexpr int kGap = 8;
+    const QPoint last = screen.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);
+    const auto on_screen = [&](QPoint place) {
+        return QPoint(std::clamp(place.x(), screen.left(), std::max(screen.left(), last.x())),
+                      std::clamp(place.y(), screen.top(), std::max(screen.top(), last.y())));
+    };
+    const auto covered = [&](QPoint place) {
+        const QRect both = owner.intersected(QRect(place, size));
+        return both.isEmpty() ? 0 : both.width() * both.height();
+    };
     const QPoint places[] = {
         {owner.right() + 1 + kGap, owner.top()},
         {owner.left() - kGap - size.width(), owner.top()},
@@ -103,9 +112,11 @@ QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
     for (const QPoint& place : places) {
         if (screen.contains(QRect(place, size))) return place;
     }
-    const QPoint last = screen.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);
-    return {std::clamp(places[0].x(), screen.left(), std::max(screen.left(), last.x())),
-            std::clamp(places[0].y(), screen.top(), std::max(screen.top(), last.y()))};
+    QPoint best = on_screen(places[0]);
+    for (const QPoint& place : places) {
+        if (covered(on_screen(place)) < covered(best)) best = on_screen(place);
+    }
+    return best;
 }
 
 }  // namespace
