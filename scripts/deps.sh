@@ -9,9 +9,9 @@ build=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgl-dev)
 run=("${build[@]}" qt6-qpa-plugins)
 # The tests also install the .deb, whose recommendation (qt6-wayland) is here
 # too: in the Debian 13 chroot they have no network.
-test=("${run[@]}" libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
-      xvfb xauth openbox x11-utils xdotool xclip leocad libgl1-mesa-dri icoutils
-      desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
+test=("${run[@]}" libgtest-dev libbenchmark-dev librapidcheck-dev qt6-base-private-dev clang
+      libclang-rt-dev clang-format xvfb xauth openbox x11-utils xdotool xclip leocad
+      libgl1-mesa-dri icoutils desktop-file-utils appstream dpkg-dev file fakeroot lintian man-db git
       dbus at-spi2-core python3-pyatspi librsvg2-bin imagemagick
       qt6-wayland)
 # For the Windows build: MinGW-w64, the host tools of Debian's Qt, Qt's and
