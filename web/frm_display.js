@@ -89,17 +89,21 @@ function txtBodyInput(display) {
     showMore(display);
 }
 
-// The listing as the box and the lines beyond it hold it, with CR LF line
-// ends, which the box holds as LF.
+// Text of the box as copying gives it: each line break as CR LF, which the
+// box holds as LF, and a no-break space typed into it as a space, as the
+// desktop program copies it and as WebKit would have it anyway.
+const copiedText = (text) => text.replaceAll('\n', '\r\n').replaceAll('\u00a0', ' ');
+
+// The listing as the box and the lines beyond it hold it.
 const wholeListing = (display) =>
-    display.txtBody.value.replaceAll('\n', '\r\n') + kUtf8Text.decode(display.rest);
+    copiedText(display.txtBody.value) + kUtf8Text.decode(display.rest);
 
 // The selection as the listing has it; the whole box selected is the whole
 // listing, the lines not shown too.
 function selectedListing(display) {
     const {value, selectionStart: start, selectionEnd: end} = display.txtBody;
     return start === 0 && end === value.length ? wholeListing(display) :
-                                                 value.slice(start, end).replaceAll('\n', '\r\n');
+                                                 copiedText(value.slice(start, end));
 }
 
 function txtBodyCopy(display, event) {
