@@ -4,9 +4,13 @@
 // (site/ and quarnel.html; build-web unless set), QUARNEL_LISTING_OF the native
 // listing program (as scripts/web.sh builds it unless set).
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readdirSync, rmSync} from 'node:fs';
+import {copyFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+
+import {launchBrowser} from './browsers.mjs';
+import {serve} from './serve.mjs';
 
 export const kWebBuild = process.env.QUARNEL_WEB_BUILD ?? 'build-web';
 export const kSite = join(kWebBuild, 'site');
@@ -44,16 +48,67 @@ export function makeSite(out, change = () => {}) {
     return join(out, 'site');
 }
 
+const kListingOf = () =>
+    process.env.QUARNEL_LISTING_OF ?? join(kWebBuild, 'host/tests/web/listing_of');
+
 // The listing that the native MakeListing makes of a message, with each line
 // break as CR LF, as both front ends pass it.
 export function nativeListing(message, width) {
     const input = Buffer.from(message.replace(/\r\n|\r|\n/g, '\r\n'), 'utf16le');
-    const program = process.env.QUARNEL_LISTING_OF ?? join(kWebBuild, 'host/tests/web/listing_of');
-    return execFileSync(program, [String(width)], {
+    return execFileSync(kListingOf(), [String(width)], {
                input,
                maxBuffer: 1 << 30,
            })
         .toString('latin1');
+}
+
+// The width that the native ParseWidth makes of a text, or null where it does
+// not convert.
+export function nativeWidth(text) {
+    try {
+        return Number(
+            execFileSync(kListingOf(), ['--width'], {input: Buffer.from(text, 'utf16le')}));
+    } catch {
+        return null;
+    }
+}
+
+// A copy of the site, in `root`/site, whose page holds what its layout
+// workers answer until releaseLayout lets it through (hold.js).
+export function heldSite(root) {
+    const site = join(root, 'site');
+    cpSync(kSite, site, {recursive: true});
+    copyFileSync(new URL('hold.js', import.meta.url), join(site, 'hold.js'));
+    const page = join(site, 'index.html');
+    writeFileSync(
+        page,
+        readFileSync(page, 'utf8')
+            .replace(
+                '<script type="module"', '<script src="hold.js"></script>\n<script type="module"'));
+    return site;
+}
+
+// A copy of the site from heldSite, served until the test `t` ends.
+export async function serveHeld(t) {
+    const root = mkdtempSync(join(tmpdir(), 'quarnel-held-'));
+    const served = await serve(heldSite(root));
+    t.after(async () => {
+        await served.close();
+        rmSync(root, {recursive: true, force: true});
+    });
+    return served;
+}
+
+// Lets the layout of a page from heldSite finish: waits until every layout
+// asked for has been answered, lets the answers through, and waits until
+// the page has taken them in, which takes it a task and a frame.
+export async function releaseLayout(page) {
+    await page.waitForFunction(() => window.quarnelLayout.settled(), {timeout: 120000});
+    await page.evaluate(async () => {
+        window.quarnelLayout.release();
+        for (let i = 0; i < 2; ++i) await new Promise((resolve) => setTimeout(resolve));
+        await new Promise(requestAnimationFrame);
+    });
 }
 
 export async function allowClipboard(browser, url) {
@@ -122,13 +177,6 @@ export async function paste(page, text) {
     await withKeys(page, ['Control'], 'KeyV');
 }
 
-// Clicks at each point in turn, as fast as a hand can: in WebKit in one
-// chain of actions, with no round trip between them.
-export async function clickInTurn(page, points) {
-    if (page.clickInTurn) return page.clickInTurn(points);
-    for (const [x, y] of points) await page.mouse.click(x, y);
-}
-
 // Waits, for a moment at most, until the focused box's selection ends at
 // `end`: WebKit puts the caret at the start of a box that the keyboard has
 // focused in a task after the focus, and the page undoes that in another.
@@ -179,4 +227,103 @@ export async function copyListing(page) {
     await withKeys(page, ['Control'], 'KeyA');
     await withKeys(page, ['Control'], 'KeyC');
     return readClipboard(page);
+}
+
+export const kPrompt = '<Enter message here>';
+export const kHelp =
+    'Enter a whole number of LDraw units from -2147483648 to 2147483647, such as 640.';
+
+export const kEngine = process.env.QUARNEL_BROWSER ?? 'chromium';
+export const kFirefox = kEngine === 'firefox';
+// WebKitGTK, or with wpe the older WPE WebKit, through classic WebDriver.
+export const kWebKit = kEngine === 'webkit' || kEngine === 'wpe';
+const kAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds wrong with the page as it is now.
+export async function axeViolations(page) {
+    if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.evaluate(kAxe);
+    const {violations} = await page.evaluate(() => window.axe.run(document));
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// A message of 50,000 letter lines, more than the listing box holds.
+export const kLongMessage = 'LDRAW '.repeat(10000);
+
+// A fresh page showing the listing of the long message.
+export async function withLongListing(browser, server) {
+    const page = await openPage(browser, server.url);
+    await paste(page, kLongMessage);
+    await translate(page);
+    return page;
+}
+
+// A copy of the site in a folder of the test's own, at `path` inside it, for
+// the test to change; served until the test `t` ends, passed or not.
+export async function serveCopy(t, path = '', change = () => {}, held = {}) {
+    const root = mkdtempSync(join(tmpdir(), 'quarnel-site-'));
+    const site = join(root, path);
+    cpSync(kSite, site, {recursive: true});
+    change(site);
+    const served = await serve(root, held);
+    t.after(async () => {
+        await served.close();
+        rmSync(root, {recursive: true, force: true});
+    });
+    return {...served, site, url: served.url + (path ? `${path}/` : '')};
+}
+
+// Replaces `from` with `to` in a file of `folder`.
+export function edit(folder, file, from, to) {
+    const path = join(folder, file);
+    const text = readFileSync(path, 'utf8');
+    if (!text.match(from)) throw new Error(`no ${from} in ${file}`);
+    writeFileSync(path, text.replace(from, to));
+}
+
+// A browser context of the test's own, closed when the test ends.
+export async function contextFor(t, browser) {
+    const context = await browser.createBrowserContext();
+    t.after(() => context.close());
+    return context;
+}
+// For the tests that ask Chrome's DevTools protocol.
+export const kChromiumOnly = {
+    skip: kEngine !== 'chromium' && 'needs Chrome\'s DevTools protocol'
+};
+// For the tests that watch what the browser asks of the network or logs,
+// which classic WebDriver does not tell.
+export const kWatchesBrowser = {
+    skip: kWebKit && 'classic WebDriver tells of no request or console message'
+};
+// For the tests that need the browser's HTTP cache.
+export const kHttpCache = {
+    skip: kWebKit && 'a WebDriver session of WebKit is ephemeral, with no HTTP cache'
+};
+// For the tests that tap.
+export const kTouch = {
+    skip: kWebKit && 'WebKit\'s WebDriver sends touch as mouse events'
+};
+// For the tests that change the page's world before its own scripts run.
+export const kBeforeLoad = {
+    skip: kWebKit && 'classic WebDriver runs no script before the page\'s own'
+};
+
+// Opens the warning for the width text, typed over the width.
+export async function warnOf(page, width) {
+    await page.focus('#txtWidth');
+    await withKeys(page, ['Control'], 'KeyA');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(width);
+    await page.click('#cmdGo');
+    await page.waitForSelector('#msgBadWidth:not([hidden])');
+    return page.$eval('#lblBadWidth', (text) => text.textContent);
+}
+
+// The site served on 127.0.0.1, and the browser of the run, for a file of
+// tests; closed by its `after`.
+export async function startBrowser() {
+    const server = await serve(kSite);
+    const browser = await launchBrowser(kEngine);
+    if (kEngine === 'chromium') await allowClipboard(browser, server.url);
+    return {browser, server};
 }

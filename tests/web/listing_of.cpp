@@ -6,16 +6,21 @@
 // or many at once, each message as its width and length (32-bit, little
 // endian) and its code units, each listing as its length and its bytes:
 //   listing_of --batch < MESSAGES > LISTINGS
+// or reads a width as typed, as UTF-16LE, and writes the native ParseWidth's
+// number, or nothing, with status 1, where it does not convert:
+//   listing_of --width < WIDTH_TEXT > WIDTH
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "make_listing.h"
+#include "parse_width.h"
 
 namespace {
 
@@ -56,12 +61,16 @@ void Batch(std::string_view bytes) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: listing_of WIDTH < MESSAGE, or listing_of --batch < MESSAGES\n";
+        std::cerr << "usage: listing_of WIDTH < MESSAGE | --batch < MESSAGES | --width < TEXT\n";
         return 2;
     }
     const std::string bytes{std::istreambuf_iterator<char>(std::cin), {}};
     if (std::strcmp(argv[1], "--batch") == 0) {
         Batch(bytes);
+    } else if (std::strcmp(argv[1], "--width") == 0) {
+        const std::optional<std::int32_t> width = quarnel::ParseWidth(Units(bytes));
+        if (!width) return 1;
+        std::cout << *width;
     } else {
         Write(quarnel::MakeListing(Units(bytes),
                                    static_cast<std::int32_t>(std::strtol(argv[1], nullptr, 10))));

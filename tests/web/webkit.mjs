@@ -222,16 +222,6 @@ export class Page {
         const box = await (await this.$(selector)).boundingBox();
         await this.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     }
-    async clickInTurn(points) {
-        await this.actions((chain) => {
-            for (const [x, y] of points) {
-                chain = chain.move({x: Math.round(x), y: Math.round(y), origin: 'viewport'})
-                            .press()
-                            .release();
-            }
-            return chain;
-        });
-    }
     async bringToFront() {
         await this.driver();
         await this.browser.activate(this.handle);
@@ -345,11 +335,18 @@ class Browser {
                 () => resolve(logged.split('\n').filter((line) => line.startsWith('CONSOLE'))));
         });
     }
-    readClipboard() {
-        return execFileSync(
-                   'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'],
-                   {maxBuffer: 1 << 30})
-            .toString('utf8');
+    // WebKitGTK takes the X clipboard a moment after a copy, from its main
+    // loop: until then there is nothing to read, and xclip fails. It takes
+    // none for an empty text.
+    async readClipboard() {
+        for (let tries = 0; tries < 40; ++tries) {
+            const read = spawnSync(
+                'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'],
+                {maxBuffer: 1 << 30});
+            if (read.status === 0) return read.stdout.toString('utf8');
+            await sleep(50);
+        }
+        return '';
     }
     writeClipboard(text) {
         // xclip serves the text from the background until another client
