@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 
-import {contextFor, copyListing, enterMessage, kChromiumOnly, kEngine, kPrompt, kTouch, kWebKit, nativeListing, openPage, paste, releaseLayout, selectionSettles, serveCopy, serveHeld, shownListing, siteName, startBrowser, state, translate, withKeys} from './helpers.mjs';
+import {contextFor, copyListing, enterMessage, gate, kChromiumOnly, kEngine, kPrompt, kTouch, kWebKit, nativeListing, openPage, paste, releaseLayout, selectionSettles, serveCopy, serveHeld, shownListing, siteName, startBrowser, state, translate, withKeys} from './helpers.mjs';
 
 let browser;
 let server;
@@ -227,9 +227,10 @@ describe('a Translate while one runs', () => {
 });
 
 describe('a long message', () => {
+    // The layout is held until the page has drawn some frames with its note.
     it('says that the page is at work, which goes on drawing while the worker lays it out',
-       async () => {
-           const page = await openPage(browser, server.url);
+       async (t) => {
+           const page = await openPage(browser, (await serveHeld(t)).url);
            const message = 'LDRAW 7 '.repeat(125000);
            await paste(page, message);
            // The paste is laid out first, in the next frames: on a slow
@@ -237,23 +238,24 @@ describe('a long message', () => {
            await page.evaluate(() => new Promise((resolve) => {
                                    requestAnimationFrame(() => requestAnimationFrame(resolve));
                                }));
-           const during = await page.evaluate(
-               () => new Promise((resolve) => {
-                   const busy = document.getElementById('lblBusy');
-                   const said = [];
-                   new MutationObserver(() => said.push(busy.textContent))
-                       .observe(busy, {childList: true, characterData: true, subtree: true});
-                   let frames = 0;
-                   const frame = () => {
-                       if (document.activeElement.id === 'txtBody') return resolve({said, frames});
-                       if (busy.textContent) ++frames;
-                       requestAnimationFrame(frame);
-                   };
-                   document.getElementById('cmdGo').click();
-                   requestAnimationFrame(frame);
-               }));
-           assert.deepEqual(during.said, ['Laying out the message\u2026', '']);
-           assert.ok(during.frames >= 3, `${during.frames} frames drawn while it was laid out`);
+           await page.evaluate(() => {
+               const busy = document.getElementById('lblBusy');
+               window.said = [];
+               new MutationObserver(() => window.said.push(busy.textContent))
+                   .observe(busy, {childList: true, characterData: true, subtree: true});
+               window.frames = 0;
+               const frame = () => {
+                   if (busy.textContent) ++window.frames;
+                   if (document.activeElement.id !== 'txtBody') requestAnimationFrame(frame);
+               };
+               document.getElementById('cmdGo').click();
+               requestAnimationFrame(frame);
+           });
+           await page.waitForFunction(() => window.frames >= 3);
+           await releaseLayout(page);
+           await page.waitForFunction(() => document.activeElement.id === 'txtBody');
+           assert.deepEqual(
+               await page.evaluate(() => window.said), ['Laying out the message\u2026', '']);
            assert.equal(
                await page.$eval('#lblBusy', (busy) => busy.getAttribute('role')), 'status');
            assert.match(
@@ -261,19 +263,6 @@ describe('a long message', () => {
            await page.close();
        });
 });
-
-// Letter after letter until the listing is there, and a few more; what was
-// typed.
-async function typeUntilListing(page) {
-    const shown = () => page.$eval('#frmDisplay', (panel) => !panel.hidden);
-    let typed = '';
-    for (let after = 0; after < 4; after += (await shown()) ? 1 : 0) {
-        assert.ok(typed.length < 400, 'the listing arrives');
-        await page.keyboard.type('w', {delay: 20});
-        typed += 'w';
-    }
-    return typed;
-}
 
 describe('a listing that arrives while the user types', () => {
     // The layout is held until the click back into the message is in, so that
@@ -310,9 +299,11 @@ describe('a listing that arrives while the user types', () => {
 });
 
 describe('a click on Translate that leaves the focus in the message', () => {
-    // As a click on a button does in Safari, and in Firefox on macOS.
-    it('keeps the focus and every letter typed on in the message', async () => {
-        const page = await openPage(browser, server.url);
+    // As a click on a button does in Safari, and in Firefox on macOS. The
+    // layout is held until a letter is in, so that the user has moved on
+    // before the listing comes, however fast the machine.
+    it('keeps the focus and every letter typed on in the message', async (t) => {
+        const page = await openPage(browser, (await serveHeld(t)).url);
         const message = 'LDRAW '.repeat(150000);
         await paste(page, message);
         await page.$eval(
@@ -320,19 +311,24 @@ describe('a click on Translate that leaves the focus in the message', () => {
             (button) => button.addEventListener('mousedown', (event) => event.preventDefault()));
         await page.click('#cmdGo');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'txtMsg');
-        const typed = await typeUntilListing(page);
+        await page.keyboard.type('ww');
+        await releaseLayout(page);
+        await page.keyboard.type('ww');
+        assert.ok(await page.$eval('#frmDisplay', (panel) => !panel.hidden), 'the listing came');
         const now = await state(page);
         assert.equal(now.focus, 'txtMsg');
-        assert.equal(now.message, message + typed);
+        assert.equal(now.message, `${message}wwww`);
         await page.close();
     });
 });
 
 describe('a Translate while the core still loads', () => {
+    // The core is held until the presses are in, however slow the machine.
     it('shows that the page is at work, fetches the core once, and lays out the newest message',
        async (t) => {
+           const core = gate(t);
            const own =
-               await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: 3000});
+               await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: core.shut});
            const context = await contextFor(t, browser);
            const page = await context.newPage();
            await page.goto(own.url);
@@ -353,9 +349,9 @@ describe('a Translate while the core still loads', () => {
            await page.waitForFunction(
                () => document.body.classList.contains('busy') &&
                    document.getElementById('lblBusy').textContent ===
-                       'Laying out the message\u2026',
-               {timeout: 2500});
+                       'Laying out the message\u2026');
            await page.click('#cmdGo');
+           core.open();
            await page.waitForFunction(
                () => document.activeElement.id === 'txtBody', {timeout: 10000});
            assert.equal(await shownListing(page), nativeListing('second', 640));
@@ -378,7 +374,10 @@ describe('a Translate while the core still loads', () => {
     // a long message says at once that the page is at work, as it would have
     // on its own.
     it('says at once that the page is at work when a long message comes next', async (t) => {
-        const own = await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: 3000});
+        // The core comes only once the test is over.
+        const core = gate(t);
+        const own =
+            await serveCopy(t, '', () => {}, {[`/${siteName('quarnel-core.wasm')}`]: core.shut});
         const page = await openPage(await contextFor(t, browser), own.url);
         const said = await page.evaluate((long) => {
             const message = document.getElementById('txtMsg');

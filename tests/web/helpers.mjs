@@ -88,6 +88,17 @@ export function heldSite(root) {
     return site;
 }
 
+// A promise that stays pending until `open` is called, or the test `t` ends:
+// for serve's `held`, a file that comes when the test says.
+export function gate(t) {
+    let open;
+    const shut = new Promise((resolve) => {
+        open = resolve;
+    });
+    t.after(() => open());
+    return {shut, open};
+}
+
 // A copy of the site from heldSite, served until the test `t` ends.
 export async function serveHeld(t) {
     const root = mkdtempSync(join(tmpdir(), 'quarnel-held-'));

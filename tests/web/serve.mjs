@@ -2,8 +2,8 @@
 // A static web server for a folder, on 127.0.0.1 and a free port, as any
 // static host would serve the site. Records every request it answers. Files
 // named in `held` are answered only after that many milliseconds, as over a
-// slow network. With `maxAge`, every answer lets the browser keep it for that
-// many seconds, as common static hosts do.
+// slow network, or once the promise given for them resolves. With `maxAge`, every answer lets the
+// browser keep it for that many seconds, as common static hosts do.
 import {readFile} from 'node:fs/promises';
 import {createServer} from 'node:http';
 import {extname, join, normalize} from 'node:path';
@@ -24,7 +24,11 @@ export async function serve(folder, held = {}, maxAge = 0) {
     const server = createServer(async (request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
         requests.push(path);
-        if (held[path]) await new Promise((resolve) => setTimeout(resolve, held[path]));
+        if (typeof held[path] === 'number') {
+            await new Promise((resolve) => setTimeout(resolve, held[path]));
+        } else if (held[path]) {
+            await held[path];
+        }
         const file = join(folder, normalize(path.endsWith('/') ? `${path}index.html` : path));
         try {
             const body = await readFile(file);
