@@ -287,7 +287,11 @@ void Desktop::click(QWidget* widget, QPoint at) {
     }
     using Queue = QWindowSystemInterface::AsynchronousDelivery;
     if (QGuiApplication::focusWindow() != window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+        QWindowSystemInterface::handleFocusWindowChanged(window, Qt::ActiveWindowFocusReason);
+#else
         QWindowSystemInterface::handleWindowActivated(window, Qt::ActiveWindowFocusReason);
+#endif
     }
     const QPoint global = window->mapToGlobal(local);
     QWindowSystemInterface::handleMouseEvent<Queue>(window, local, global, Qt::LeftButton,
