@@ -135,27 +135,34 @@ export class Page {
     }
     async goto(url) {
         await (await this.driver()).get(url);
-        await this.keysArrive();
+        await this.inputArrives();
     }
     async reload() {
         await (await this.driver()).navigate().refresh();
-        await this.keysArrive();
+        await this.inputArrives();
     }
-    // On a busy machine, WebKitGTK drops the first keys sent to a page that
-    // has just loaded, before they reach any of its listeners: Shift, which
-    // the page takes for no act of the user's, is pressed until the page has
-    // seen it.
-    async keysArrive() {
+    // On a busy machine, WebKitGTK drops the first keys and clicks sent to a
+    // page that has just loaded, before they reach any of its listeners:
+    // Shift, which the page takes for no act of the user's, is pressed, and
+    // the pointer moved, which the page does not heed either, until the page
+    // has seen both.
+    async inputArrives() {
         const driver = await this.driver();
-        await driver.executeScript(`window.quarnelTestKeys = false;
-            addEventListener('keydown', () => { window.quarnelTestKeys = true; },
+        await driver.executeScript(`window.quarnelTestInput = {keys: false, pointer: false};
+            addEventListener('keydown', () => { window.quarnelTestInput.keys = true; },
+                             {capture: true, once: true});
+            addEventListener('mousemove', () => { window.quarnelTestInput.pointer = true; },
                              {capture: true, once: true});`);
         for (let tries = 0; tries < 100; ++tries) {
-            await this.keyActions((a) => a.keyDown(Key.SHIFT).keyUp(Key.SHIFT));
-            if (await driver.executeScript('return window.quarnelTestKeys')) return;
+            const seen = await driver.executeScript('return window.quarnelTestInput');
+            if (seen.keys && seen.pointer) return;
+            if (!seen.keys) await this.keyActions((a) => a.keyDown(Key.SHIFT).keyUp(Key.SHIFT));
+            if (!seen.pointer) {
+                await this.actions((a) => a.move({x: 1 + (tries % 2), y: 1, origin: 'viewport'}));
+            }
             await sleep(20);
         }
-        throw new Error('WebKit delivers no keys to the page');
+        throw new Error('WebKit delivers no input to the page');
     }
     async evaluate(fn, ...args) {
         return this.call(typeof fn === 'string' ? fn : String(fn), typeof fn !== 'string', args);
@@ -348,13 +355,23 @@ class Browser {
         }
         return '';
     }
-    writeClipboard(text) {
-        // xclip serves the text from the background until another client
-        // takes the clipboard.
+    // xclip serves the text from the background until another client takes
+    // the clipboard. It takes the clipboard from there too, once it runs: on a
+    // busy machine, after the command has returned, so the text is read back
+    // before a paste may count on it.
+    async writeClipboard(text) {
         execFileSync('xclip', ['-selection', 'clipboard', '-i'], {
             input: text,
             stdio: ['pipe', 'ignore', 'ignore'],
         });
+        for (let tries = 0; tries < 100; ++tries) {
+            const read = spawnSync(
+                'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'],
+                {maxBuffer: 1 << 30});
+            if (read.status === 0 && read.stdout.toString('utf8') === text) return;
+            await sleep(50);
+        }
+        throw new Error('xclip did not take the clipboard');
     }
     async close() {
         try {
