@@ -41,6 +41,14 @@ const kOrder = ['txtMsg', 'txtWidth', 'cmdGo', 'txtBody', 'cmdCopy'];
 // WebKitGTK, after a click on a button, with more of the page after it, takes
 // Tab and Shift+Tab out of the page: with real keys too, on any page.
 const kTabLeavesAfterAClick = ['webkit', 'wpe'].includes(kEngine);
+// WebKit puts the caret at the start of a text box that Tab or Shift+Tab
+// reaches, as Safari does in every text box; Chromium and Firefox leave the
+// box's selection as it was. The page keeps that for the listing.
+const kKeyboardFocusToStart = ['webkit', 'wpe'].includes(kEngine);
+// Chromium's text box lays out characters beyond U+FFFF in a time that grows
+// with the square of their number, in any text box on any page: 40,000 take
+// it 4 s, 80,000 17 s, and 200,000 end its renderer. Its long texts have none.
+const kLongTextsBeyondFFFF = kEngine !== 'chromium';
 
 // ---- The model: what the user must see after each step.
 
@@ -117,7 +125,7 @@ class Model {
             this.message.end = positionAfter(this.message.text, 65000);
         }
         if (control === 'txtWidth') this.width.selectAll();
-        if (control === 'txtBody' && this.listing.caretToStart) {
+        if (control === 'txtBody' && (this.listing.caretToStart || kKeyboardFocusToStart)) {
             this.listing.box.start = this.listing.box.end = 0;
         }
         if (control === 'txtBody') this.listing.caretToStart = false;
@@ -463,8 +471,10 @@ class ClickMessage extends Step {
         return !m.warning;
     }
     async act(page) {
+        // Clear of the box's scroll bar and of the grip in its corner, which
+        // resizes it (WebKitGTK's reaches 20 px in) and leaves the caret be.
         const {x, y, width, height} = await inView(page, 'txtMsg');
-        await page.mouse.click(x + 4 + this.x * (width - 24), y + 4 + this.y * (height - 8));
+        await page.mouse.click(x + 4 + this.x * (width - 40), y + 4 + this.y * (height - 8));
         this.caret = await page.$eval('#txtMsg', (box) => box.selectionEnd);
     }
     apply(m) {
@@ -579,8 +589,10 @@ const typed = fc.stringMatching(/^[A-Za-z0-9 ]{1,10}$/);
 // What typing cannot give: tabs, line breaks, a no-break space, an accented
 // letter, a character beyond U+FFFF; now and then a long text. (Pasting
 // nothing over a selection deletes it in one browser and not in another.)
-const pastedUnit =
-    fc.constantFrom('L', 'D', 'R', 'A', 'W', '7', ' ', '\t', '\n', '\u00a0', '\u00e9', '\u{1F600}');
+const pastedBmpUnit =
+    fc.constantFrom('L', 'D', 'R', 'A', 'W', '7', ' ', '\t', '\n', '\u00a0', '\u00e9');
+const pastedUnit = fc.oneof(
+    {weight: 11, arbitrary: pastedBmpUnit}, {weight: 1, arbitrary: fc.constant('\u{1F600}')});
 const pasted = fc.oneof(
     {
         weight: 30,
@@ -590,7 +602,9 @@ const pasted = fc.oneof(
     {
         weight: 1,
         arbitrary: fc.tuple(
-                         fc.array(pastedUnit, {minLength: 1, maxLength: 20}),
+                         fc.array(
+                             kLongTextsBeyondFFFF ? pastedUnit : pastedBmpUnit,
+                             {minLength: 1, maxLength: 20}),
                          fc.integer({min: 10000, max: 1000000}))
                        .map(
                            ([units, length]) =>
