@@ -45,6 +45,12 @@ const kTabLeavesAfterAClick = ['webkit', 'wpe'].includes(kEngine);
 // reaches, as Safari does in every text box; Chromium and Firefox leave the
 // box's selection as it was. The page keeps that for the listing.
 const kKeyboardFocusToStart = ['webkit', 'wpe'].includes(kEngine);
+// WebKitGTK's paste drops one of two or more line breaks that end a text
+// pasted at the caret at the very end of a box, in any text box on any page
+// (over a selection, or in the middle of the text, it keeps them all). Inserting the text from the
+// page instead would keep them, but WebKit's insertText takes time that grows with the square of
+// the text's length: 40,000 characters take it 20 s.
+const kPasteDropsAnEndingBreak = kEngine === 'webkit';
 // Chromium's text box lays out characters beyond U+FFFF in a time that grows
 // with the square of their number, in any text box on any page: 40,000 take
 // it 4 s, 80,000 17 s, and 200,000 end its renderer. Its long texts have none.
@@ -348,10 +354,15 @@ class Paste extends Step {
     apply(m) {
         m.act();
         m.clipboard = this.text;
+        const into = (box) => {
+            const dropped = kPasteDropsAnEndingBreak && box.start === box.text.length &&
+                this.text.endsWith('\n\n');
+            box.type(dropped ? this.text.slice(0, -1) : this.text);
+        };
         if (m.focus === 'txtBody')
-            m.editListing((box) => box.type(this.text));
+            m.editListing(into);
         else
-            m.box.type(this.text);
+            into(m.box);
     }
     act(page) {
         return paste(page, this.text);
