@@ -18,4 +18,6 @@ cmake --build build-web
 cmake -S . -B build-web/host -G Ninja -DQUARNEL_UI=OFF -DQUARNEL_TESTS=OFF -DQUARNEL_BENCH=OFF \
     -DQUARNEL_WERROR=ON -DQUARNEL_WEB_BUILD="$PWD/build-web" >/dev/null
 cmake --build build-web/host
-ctest --test-dir build-web/host --output-on-failure "$@"
+# Two at a time: each test has its own browser, server and X server, and
+# much of a test is waiting on a browser.
+ctest --test-dir build-web/host --output-on-failure -j 2 "$@"
