@@ -302,7 +302,9 @@ void Desktop::click(QWidget* widget, QPoint at) {
 }
 
 // Scrolls a box, as a user does, down and across until a position is in
-// view, and clicks at it.
+// view, and clicks at it: at the caret's place there, or a pixel or two
+// beside it where that lies nearer the next position (a tab that ends just
+// after a letter is a pixel wide).
 void ClickAt(Desktop& d, QPlainTextEdit* box, int position) {
     QTextCursor cursor(box->document());
     cursor.setPosition(position);
@@ -315,7 +317,14 @@ void ClickAt(Desktop& d, QPlainTextEdit* box, int position) {
     if (!box->viewport()->rect().contains(place.center())) {
         across->setValue(across->value() + place.x() - box->viewport()->width() / 2);
     }
-    d.click(box->viewport(), box->cursorRect(cursor).center());
+    QPoint at = box->cursorRect(cursor).center();
+    for (const int dx : {0, -1, 1, -2, 2}) {
+        if (box->cursorForPosition(at + QPoint(dx, 0)).position() == position) {
+            at += QPoint(dx, 0);
+            break;
+        }
+    }
+    d.click(box->viewport(), at);
 }
 
 QString Shown(const QString& text) {
@@ -570,9 +579,15 @@ struct ClickInto : Action {
     bool possible(const Model& m) const override {
         return !m.warning && (box == Control::kMessage || (m.results && !m.minimised));
     }
+    // A click puts the caret before or after a character beyond U+FFFF,
+    // never between its two code units.
     int position(const Model& m) const {
         const Box& b = box == Control::kMessage ? m.message : m.listing;
-        return static_cast<int>(at * static_cast<double>(b.text.size()));
+        const int position = static_cast<int>(at * static_cast<double>(b.text.size()));
+        const bool inPair = position > 0 && position < b.text.size() &&
+                            b.text[position].isLowSurrogate() &&
+                            b.text[position - 1].isHighSurrogate();
+        return inPair ? position - 1 : position;
     }
     void apply(Model& m) const override {
         m.settle();
