@@ -80,13 +80,15 @@ class Keyboard {
         this.page = page;
     }
     async down(name) {
-        await this.page.keyActions((a) => a.keyDown(keyOf(name)));
+        await this.page.untilSeen(
+            'keydown', () => this.page.keyActions((a) => a.keyDown(keyOf(name))));
     }
     async up(name) {
-        await this.page.keyActions((a) => a.keyUp(keyOf(name)));
+        await this.page.untilSeen('keyup', () => this.page.keyActions((a) => a.keyUp(keyOf(name))));
     }
     async press(name) {
-        await this.page.keyActions((a) => a.keyDown(keyOf(name)).keyUp(keyOf(name)));
+        await this.page.untilSeen(
+            'keyup', () => this.page.keyActions((a) => a.keyDown(keyOf(name)).keyUp(keyOf(name))));
     }
     async type(text, {delay = 0} = {}) {
         for (const char of text) {
@@ -101,9 +103,12 @@ class Mouse {
         this.page = page;
     }
     async click(x, y) {
-        await this.page.actions(
-            (a) =>
-                a.move({x: Math.round(x), y: Math.round(y), origin: 'viewport'}).press().release());
+        await this.page.untilSeen(
+            'mouseup',
+            () => this.page.actions(
+                (a) => a.move({x: Math.round(x), y: Math.round(y), origin: 'viewport'})
+                           .press()
+                           .release()));
     }
 }
 
@@ -132,6 +137,26 @@ export class Page {
             await this.browser.activate(this.handle);
         }
         await build(driver.actions({async: true})).perform();
+    }
+    // WebKitGTK hands the page the input that WebDriver sends in tasks of
+    // its own, at times after the command has returned: a click on Translate
+    // could reach the page after the test's next step. So each key and click
+    // waits, for a moment at most, until the page has seen its last event (a
+    // key that takes the focus out of the page never reaches it).
+    async untilSeen(type, send) {
+        const seen = async () => (await this.driver())
+                                     .executeScript(
+                                         `const seen = window.quarnelTestSeen ??= (() => {
+                const counts = {keydown: 0, keyup: 0, mouseup: 0};
+                for (const type of Object.keys(counts))
+                    addEventListener(type, () => ++counts[type], true);
+                return counts;
+            })();
+            return seen[arguments[0]];`,
+                                         type);
+        const before = await seen();
+        await send();
+        for (let tries = 0; tries < 50 && (await seen()) <= before; ++tries) await sleep(20);
     }
     async goto(url) {
         await (await this.driver()).get(url);
