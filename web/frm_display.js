@@ -28,15 +28,17 @@ function countLines(text) {
 }
 
 // Puts a listing into the panel, which shows from then on. The caret goes to
-// the listing's start when the box next gets the focus from the page or the
-// keyboard: set while the box lacks the focus, a selection takes the focus in
-// older WebKit.
+// the listing's start: at once in a box that has the focus, where a new text
+// would leave it at the end, else when the box next gets the focus from the
+// page or the keyboard (set while the box lacks the focus, a selection takes
+// the focus in older WebKit).
 export function showListing(display, {shown, rest, lines}) {
     display.txtBody.value = shown;
     display.layout.giveBack(display.rest);
     display.rest = rest;
     display.hiddenLines = lines - countLines(shown);
-    display.caretToStart = true;
+    display.caretToStart = display.doc.activeElement !== display.txtBody;
+    if (!display.caretToStart) display.txtBody.setSelectionRange(0, 0);
     display.lblCopied.textContent = '';
     showMore(display);
     display.frmDisplay.hidden = false;

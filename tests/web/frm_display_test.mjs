@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, it} from 'node:test';
 
-import {axeViolations, copyListing, kLongMessage, nativeListing, openPage, paste, readClipboard, shownListing, startBrowser, translate, withKeys, withLongListing, writeClipboard} from './helpers.mjs';
+import {axeViolations, copyListing, enterMessage, kLongMessage, nativeListing, openPage, paste, readClipboard, releaseLayout, serveHeld, shownListing, startBrowser, state, translate, withKeys, withLongListing, writeClipboard} from './helpers.mjs';
 
 let browser;
 let server;
@@ -15,6 +15,27 @@ before(async () => ({browser, server} = await startBrowser()));
 after(async () => {
     await browser?.close();
     await server?.close();
+});
+
+describe('a listing that arrives in the focused listing box', () => {
+    // The layout is held until the user is in the listing box, at its end.
+    it('shows the new listing with the caret at its start', async (t) => {
+        const page = await openPage(browser, (await serveHeld(t)).url);
+        await enterMessage(page, 'First', 640);
+        await page.click('#cmdGo');
+        await releaseLayout(page);
+        await page.waitForFunction(() => document.activeElement.id === 'txtBody');
+        await enterMessage(page, 'Second message', 640);
+        await page.click('#cmdGo');
+        await page.focus('#txtBody');
+        await page.$eval(
+            '#txtBody', (box) => box.setSelectionRange(box.value.length, box.value.length));
+        await releaseLayout(page);
+        assert.equal(await shownListing(page), nativeListing('Second message', 640));
+        const now = await state(page);
+        assert.deepEqual([now.focus, now.start, now.end], ['txtBody', 0, 0]);
+        await page.close();
+    });
 });
 
 describe('copying the listing', () => {

@@ -46,8 +46,9 @@ const kTabLeavesAfterAClick = ['webkit', 'wpe'].includes(kEngine);
 // box's selection as it was. The page keeps that for the listing.
 const kKeyboardFocusToStart = ['webkit', 'wpe'].includes(kEngine);
 // WebKitGTK's paste drops one of two or more line breaks that end a text
-// pasted at the caret at the very end of a box, in any text box on any page
-// (over a selection, or in the middle of the text, it keeps them all). Inserting the text from the
+// pasted at the caret at the very end of a box that does not end in a line
+// break itself, in any text box on any page (over a selection, in the middle
+// of the text, or after a line break, it keeps them all). Inserting the text from the
 // page instead would keep them, but WebKit's insertText takes time that grows with the square of
 // the text's length: 40,000 characters take it 20 s.
 const kPasteDropsAnEndingBreak = kEngine === 'webkit';
@@ -165,7 +166,7 @@ class Model {
         this.listing = {
             box: new Box(listing.slice(0, shown).replaceAll('\r\n', '\n')),
             rest: listing.slice(shown),
-            caretToStart: true,
+            caretToStart: this.focus !== 'txtBody',
         };
         if (!movedOn && this.focus === focus) {
             this.focusOn('txtBody');
@@ -356,7 +357,7 @@ class Paste extends Step {
         m.clipboard = this.text;
         const into = (box) => {
             const dropped = kPasteDropsAnEndingBreak && box.start === box.text.length &&
-                this.text.endsWith('\n\n');
+                !box.text.endsWith('\n') && this.text.endsWith('\n\n');
             box.type(dropped ? this.text.slice(0, -1) : this.text);
         };
         if (m.focus === 'txtBody')
