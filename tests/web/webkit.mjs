@@ -54,6 +54,13 @@ function endGroup(server) {
 
 const xdotool = (...args) => execFileSync('xdotool', args).toString();
 
+// The X clipboard's text, or null while no client holds it.
+function clipboardText() {
+    const read = spawnSync(
+        'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'], {maxBuffer: 1 << 30});
+    return read.status === 0 ? read.stdout.toString('utf8') : null;
+}
+
 function freePort() {
     return new Promise((resolve) => {
         const server = createServer().listen(0, '127.0.0.1', () => {
@@ -372,10 +379,8 @@ class Browser {
     // none for an empty text.
     async readClipboard() {
         for (let tries = 0; tries < 40; ++tries) {
-            const read = spawnSync(
-                'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'],
-                {maxBuffer: 1 << 30});
-            if (read.status === 0) return read.stdout.toString('utf8');
+            const read = clipboardText();
+            if (read !== null) return read;
             await sleep(50);
         }
         return '';
@@ -390,10 +395,7 @@ class Browser {
             stdio: ['pipe', 'ignore', 'ignore'],
         });
         for (let tries = 0; tries < 100; ++tries) {
-            const read = spawnSync(
-                'xclip', ['-selection', 'clipboard', '-o', '-t', 'UTF8_STRING'],
-                {maxBuffer: 1 << 30});
-            if (read.status === 0 && read.stdout.toString('utf8') === text) return;
+            if (clipboardText() === text) return;
             await sleep(50);
         }
         throw new Error('xclip did not take the clipboard');
